@@ -1,0 +1,64 @@
+#pragma once
+// The keyboard component `Keybd` (component 3): reads keys from the attached
+// key input (a terminal or a key script) into 8-byte key records, reports
+// every key to the memory manager's trace and drops the Ctrl+Alt+D key that
+// took a dump. API identifiers 0x301 to 0x30C; codes 0x301 and up.
+//
+// A terminal cannot report a lone Ctrl or Alt press, nor set the typematic
+// rate: `KeybdSetAddlKeys` refuses a nonzero mask and `KeybdTmRate` answers
+// KEYBD_SYSERR, so the callers' fallbacks apply.
+#include <cstdint>
+
+#include "foundation/cvs.hh"
+#include "platform/screen.hh"
+
+namespace qved {
+
+// The key record, owned by the caller.
+struct KeyRecord {
+  uint16_t length = 8;  // must be 8
+  uint16_t reserved = 0;
+  uint16_t code = 0;   // character in the low byte, scan code in the high byte
+  uint16_t shift = 0;  // shift state (kShift... bits of screen.hh)
+};
+static_assert(sizeof(KeyRecord) == 8);
+
+using KeybdCode = uint16_t;
+inline constexpr KeybdCode KEYBD_OK = 0;
+inline constexpr KeybdCode KEYBD_NOTINIT = 0x301;  // not initialised, or no key input attached
+inline constexpr KeybdCode KEYBD_BADREC = 0x302;   // the record's length word is not 8
+inline constexpr KeybdCode KEYBD_SYSERR = 0x303;   // the terminal failed or cannot do it
+inline constexpr KeybdCode KEYBD_NOKEY = 0x304;    // KeybdCond/KeybdTest: no key is waiting
+
+// Synthesised codes of lone Ctrl and Alt taps (never produced on a terminal).
+inline constexpr uint16_t kKeyLeftCtrlAlone = 0xB800;
+inline constexpr uint16_t kKeyLeftAltAlone = 0xB900;
+inline constexpr uint16_t kKeyRightCtrlAlone = 0xBA00;
+inline constexpr uint16_t kKeyRightAltAlone = 0xBB00;
+
+// The Ctrl+Alt+D key as the terminal layer delivers it.
+inline constexpr uint16_t kKeyCtrlAltD = 0x2000;
+bool IsCtrlAltD(const KeyRecord& record);
+
+[[nodiscard]] KeybdCode KeybdInit();                      // 0x301
+[[nodiscard]] KeybdCode KeybdTerm();                      // 0x302
+[[nodiscard]] KeybdCode KeybdSetAddlKeys(uint16_t mask);  // 0x303
+// Sets `*enhanced` to 1: a terminal reports the grey cursor keys apart.
+[[nodiscard]] KeybdCode KeybdTestEnh(KeyRecord* record, uint16_t* enhanced);  // 0x304
+[[nodiscard]] KeybdCode KeybdRead(KeyRecord* record);                         // 0x305
+[[nodiscard]] KeybdCode KeybdCond(KeyRecord* record);                         // 0x306
+[[nodiscard]] KeybdCode KeybdTest(KeyRecord* record);                         // 0x307
+[[nodiscard]] KeybdCode KeybdStat(KeyRecord* record);                         // 0x308
+[[nodiscard]] KeybdCode KeybdTmRate(uint16_t rate, uint16_t delay);           // 0x309
+[[nodiscard]] KeybdCode KeybdPurge();                                         // 0x30A
+[[nodiscard]] KeybdCode KeybdPurgeDup();                                      // 0x30B
+// Reads a line with echo into `buffer` (truncated at its capacity).
+[[nodiscard]] KeybdCode KeybdLine(Cvs* buffer);  // 0x30C
+
+// True while a read is in progress (the Ctrl+Break handler leaves the
+// keyboard alone then).
+bool KeybdBusy();
+// The initialisation nesting count.
+uint16_t KeybdNesting();
+
+}  // namespace qved

@@ -1,0 +1,313 @@
+#include "platform/terminal.hh"
+
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.hh"
+
+namespace qved {
+namespace {
+
+// PC colour number (0-7) to curses colour.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Curses keys with names that carry a modifier number ("kUP5"): the xterm
+// convention 2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt,
+// 8 Ctrl+Alt+Shift.
+TermInput ModifiedKeyByName(int code) {
+  const char* raw = keyname(code);
+  if (raw == nullptr) return TermInput::Ignored();
+  const std::string_view name(raw);
+  static constexpr std::pair<std::string_view, GreyKey> kNames[] = {
+      {"kUP", GreyKey::kUp},     {"kDN", GreyKey::kDown},  {"kLFT", GreyKey::kLeft},
+      {"kRIT", GreyKey::kRight}, {"kHOM", GreyKey::kHome}, {"kEND", GreyKey::kEnd},
+      {"kNXT", GreyKey::kPgDn},  {"kPRV", GreyKey::kPgUp}, {"kIC", GreyKey::kIns},
+      {"kDC", GreyKey::kDel}};
+  for (const auto& [prefix, grey] : kNames) {
+    if (name.size() != prefix.size() + 1 || name.substr(0, prefix.size()) != prefix) continue;
+    const int m = name.back() - '1';  // bit 0 Shift, bit 1 Alt, bit 2 Ctrl
+    if (m < 1 || m > 7) return TermInput::Ignored();
+    int mods = 0;
+    if (m & 1) mods |= kModShift;
+    if (m & 2) mods |= kModAlt;
+    if (m & 4) mods |= kModCtrl;
+    return TermInput::Grey(grey, mods);
+  }
+  return TermInput::Ignored();
+}
+
+TermInput CursesKey(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(63)) {
+    const int n = code - KEY_F(1);  // 0-based
+    static constexpr int kModsOfBank[] = {
+        0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
+    return TermInput::Function(n % 12 + 1, kModsOfBank[n / 12]);
+  }
+  switch (code) {
+    case KEY_UP:
+      return TermInput::Grey(GreyKey::kUp, 0);
+    case KEY_DOWN:
+      return TermInput::Grey(GreyKey::kDown, 0);
+    case KEY_LEFT:
+      return TermInput::Grey(GreyKey::kLeft, 0);
+    case KEY_RIGHT:
+      return TermInput::Grey(GreyKey::kRight, 0);
+    case KEY_HOME:
+    case KEY_A1:
+      return TermInput::Grey(GreyKey::kHome, 0);
+    case KEY_END:
+    case KEY_C1:
+      return TermInput::Grey(GreyKey::kEnd, 0);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return TermInput::Grey(GreyKey::kPgUp, 0);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return TermInput::Grey(GreyKey::kPgDn, 0);
+    case KEY_IC:
+      return TermInput::Grey(GreyKey::kIns, 0);
+    case KEY_DC:
+      return TermInput::Grey(GreyKey::kDel, 0);
+    case KEY_SR:
+      return TermInput::Grey(GreyKey::kUp, kModShift);
+    case KEY_SF:
+      return TermInput::Grey(GreyKey::kDown, kModShift);
+    case KEY_SLEFT:
+      return TermInput::Grey(GreyKey::kLeft, kModShift);
+    case KEY_SRIGHT:
+      return TermInput::Grey(GreyKey::kRight, kModShift);
+    case KEY_SHOME:
+      return TermInput::Grey(GreyKey::kHome, kModShift);
+    case KEY_SEND:
+      return TermInput::Grey(GreyKey::kEnd, kModShift);
+    case KEY_SPREVIOUS:
+      return TermInput::Grey(GreyKey::kPgUp, kModShift);
+    case KEY_SNEXT:
+      return TermInput::Grey(GreyKey::kPgDn, kModShift);
+    case KEY_SIC:
+      return TermInput::Grey(GreyKey::kIns, kModShift);
+    case KEY_SDC:
+      return TermInput::Grey(GreyKey::kDel, kModShift);
+    case KEY_BTAB:
+      return TermInput::Named(NamedKey::kBacktab, 0);
+    case KEY_BACKSPACE:
+      return TermInput::Named(NamedKey::kBackspace, 0);
+    case KEY_ENTER:
+      return TermInput::Named(NamedKey::kNumEnter, 0);
+    default:
+      break;
+  }
+  if (code > KEY_MAX) return ModifiedKeyByName(code);
+  return TermInput::Ignored();
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
+  // Glyphs go out as UTF-8; fall back to a UTF-8 locale when the
+  // environment names none.
+  setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    if (error) *error = "The terminal cannot be used for full-screen output (check TERM).";
+    return nullptr;
+  }
+  std::unique_ptr<Terminal> t(new Terminal());
+  t->screen_ = screen;
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  // Numeric-pad Enter in application keypad mode.
+  define_key("\033OM", KEY_ENTER);
+  t->SetUpColours();
+  curs_set(1);
+  return t;
+}
+
+Terminal::~Terminal() {
+  if (screen_ != nullptr) {
+    endwin();
+    delscreen(static_cast<SCREEN*>(screen_));
+  }
+}
+
+void Terminal::SetUpColours() {
+  colour_ = has_colors();
+  if (!colour_) return;
+  start_color();
+  bright_colours_ = COLORS >= 16;
+  if (COLOR_PAIRS < 129) {
+    colour_ = false;
+    return;
+  }
+  // Pair 1 + background * 16 + foreground for every PC combination.
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      short f = kCursesColour[fg & 7];
+      if ((fg & 8) && bright_colours_) f = static_cast<short>(f + 8);
+      init_pair(static_cast<short>(1 + bg * 16 + fg), f, kCursesColour[bg]);
+    }
+  }
+}
+
+void Terminal::Suspend() {
+  endwin();
+}
+
+void Terminal::Resume() {
+  refresh();
+  ForgetShown();
+}
+
+void Terminal::ForgetShown() {
+  shown_.clear();
+  clearok(curscr, TRUE);
+}
+
+VideoMode Terminal::Mode() {
+  VideoMode mode;
+  mode.rows = static_cast<uint16_t>(LINES > 0 ? LINES : 0);
+  mode.cols = static_cast<uint16_t>(COLS > 0 ? COLS : 0);
+  mode.colour = colour_;
+  return mode;
+}
+
+void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_t count) {
+  const VideoMode mode = Mode();
+  const uint32_t rows = mode.rows;
+  if (cols == 0) return;
+  if (shown_cols_ != cols || shown_.size() != static_cast<size_t>(rows) * cols * 2) {
+    // A new size: everything is sent again.
+    shown_.assign(static_cast<size_t>(rows) * cols * 2, 0xFF);
+    shown_cols_ = cols;
+  }
+  const uint32_t total = rows * cols;
+  if (first >= total) return;
+  if (count > total - first) count = total - first;
+  const uint32_t first_row = first / cols, last_row = (first + count - 1) / cols;
+  for (uint32_t r = first_row; r <= last_row; ++r) {
+    const uint32_t from = std::max(first, r * cols), to = std::min(first + count, (r + 1) * cols);
+    if (std::memcmp(&shown_[from * 2], &image[from * 2], (to - from) * 2) == 0) continue;
+    if (r >= static_cast<uint32_t>(LINES)) continue;
+    ++rows_sent_;
+    for (uint32_t i = from; i < to; ++i) {
+      const uint32_t c = i - r * cols;
+      if (c >= static_cast<uint32_t>(COLS)) break;
+      const uint8_t ch = image[i * 2], at = image[i * 2 + 1];
+      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      if (colour_) {
+        pair = static_cast<short>(1 + ((at >> 4) & 7) * 16 + (at & 15));
+        if ((at & 8) && !bright_colours_) attrs |= A_BOLD;
+      } else {
+        if (at & 8) attrs |= A_BOLD;
+        if ((at & 0x70) != 0 && (at & 7) == 0) attrs |= A_REVERSE;
+      }
+      cchar_t cell;
+      setcchar(&cell, glyph, attrs, pair, nullptr);
+      mvadd_wch(static_cast<int>(r), static_cast<int>(c), &cell);
+    }
+    std::memcpy(&shown_[from * 2], &image[from * 2], (to - from) * 2);
+  }
+  move(cursor_row_, cursor_col_);
+  refresh();
+}
+
+void Terminal::SetCursor(uint16_t row, uint16_t col) {
+  cursor_row_ = row;
+  cursor_col_ = col;
+  move(row, col);
+  refresh();
+}
+
+void Terminal::SetCursorShape(int insert_mode) {
+  // Overtype shows the normal cursor, insert the very visible one where the
+  // terminal has one.
+  curs_set(insert_mode == 0 ? 1 : 2);
+}
+
+void Terminal::Beep() {
+  beep();
+}
+
+bool Terminal::TakeResized() {
+  const bool r = resized_;
+  resized_ = false;
+  return r;
+}
+
+TermInput Terminal::NextInput(int timeout_ms) {
+  timeout(timeout_ms);
+  wint_t ch = 0;
+  const int r = get_wch(&ch);
+  if (r == ERR) {
+    // A blocking read fails only when the terminal is gone (or a signal
+    // came in); several in a row end the input.
+    if (timeout_ms < 0 && ++failed_waits_ >= 3) input_ended_ = true;
+    return TermInput::None();
+  }
+  failed_waits_ = 0;
+  if (r == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) {
+      resized_ = true;
+      ForgetShown();
+      return TermInput::Ignored();
+    }
+    return CursesKey(static_cast<int>(ch));
+  }
+  return TermInput::Char(static_cast<char32_t>(ch));
+}
+
+bool Terminal::Read(PcKey& key, bool wait) {
+  if (have_peeked_) {
+    key = peeked_;
+    have_peeked_ = false;
+  } else {
+    auto source = [this](int timeout_ms) { return NextInput(timeout_ms); };
+    for (;;) {
+      if (decoder_.Next(source, key, wait)) break;
+      // Without wait: nothing there. With wait: an interrupted read or the
+      // end of the terminal.
+      if (!wait || input_ended_) return false;
+    }
+  }
+  shift_ = key.shift;
+  return true;
+}
+
+bool Terminal::Peek(PcKey& key) {
+  if (!have_peeked_) {
+    auto source = [this](int timeout_ms) { return NextInput(timeout_ms); };
+    if (!decoder_.Next(source, peeked_, false)) return false;
+    have_peeked_ = true;
+  }
+  key = peeked_;
+  return true;
+}
+
+bool Terminal::ReadLine(std::string& line) {
+  echo();
+  char buffer[256];
+  timeout(-1);
+  const int r = getnstr(buffer, sizeof buffer - 1);
+  noecho();
+  if (r == ERR) return false;
+  line = buffer;
+  return true;
+}
+
+}  // namespace qved
