@@ -117,11 +117,9 @@ Cvs* CvsAppendPszN(Cvs* dest, const char* psz, uint16_t n) {
 
 Cvs* CvsAppendChar(Cvs* dest, char ch) {
   CvsProbe(dest);
-  const uint16_t length = dest->effective_length();
-  if (length < dest->capacity) {
-    dest->text()[length] = ch;
-    dest->length = length + 1;
-  }
+  uint16_t length = dest->effective_length();
+  if (length < dest->capacity) dest->text()[length++] = ch;
+  dest->length = length;
   return dest;
 }
 
