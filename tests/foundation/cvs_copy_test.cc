@@ -139,10 +139,11 @@ TEST(CvsCopyTest, ZeroCapacityStringsAcceptEveryOperation) {
 
 #if defined(__SANITIZE_ADDRESS__)
 TEST(CvsProbeDeathTest, DamagedCapacityStopsAtTheFaultyCall) {
-  // Heap storage for a capacity-8 string whose capacity word claims 64.
+  // Heap storage for a capacity-8 string whose capacity word claims 12: the
+  // probe reads just past the block.
   auto* storage = new char[sizeof(Cvs) + 8];
   Cvs* damaged = reinterpret_cast<Cvs*>(storage);
-  damaged->capacity = 64;
+  damaged->capacity = 12;
   damaged->length = 0;
   EXPECT_DEATH(CvsLength(damaged), "heap-buffer-overflow");
   delete[] storage;
