@@ -1,0 +1,35 @@
+#pragma once
+// The option parser: QVEDOPT first, then the program's arguments, cut into
+// tokens ("/B/T" is two tokens; quotes group blanks and slashes into a
+// value) and applied one by one, so later options override earlier ones.
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "driver/start_options.hh"
+
+namespace qved {
+
+// The longest option text: QVEDOPT, a blank, and the argument text.
+inline constexpr size_t kOptionTextCapacity = 256;
+
+// Builds the option text from QVEDOPT (null when the variable is not set) and
+// the argument text, and applies every token to `options`. An unclosed quote
+// drops the token it began and ends the parsing; what came before stays.
+void ParseCommandLine(const char* qvedopt, std::string_view argument_text, StartOptions& options);
+
+// Applies one token ("/Xvalue", a bare name, or "?") to `options`.
+void ParseOption(std::string_view token, StartOptions& options);
+
+// Joins the program's arguments (argv without the program name) into one
+// argument text. The shell has already split them, so an argument that is a
+// file name is kept whole: one that does not begin with "/", or whose first
+// component names an existing directory ("/home/a/b.txt"), is quoted when it
+// holds a blank, slash or quote. Every other argument is option text and is
+// passed as typed. `is_directory` answers whether a path names a directory.
+std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
+                                      const std::function<bool(const std::string&)>& is_directory);
+
+}  // namespace qved

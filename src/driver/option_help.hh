@@ -1,0 +1,11 @@
+#pragma once
+// /? and a bare ?: the option help file QCLOPT12.TXT.
+namespace qved {
+
+// Looks up QCLOPT12.TXT (library first); when found writes an empty line to
+// the screen, then the file's display name and each of its lines to standard
+// output. Prints nothing when the file is missing. Returns whether it was
+// found.
+bool PrintOptionHelp();
+
+}  // namespace qved

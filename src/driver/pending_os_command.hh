@@ -1,0 +1,73 @@
+#pragma once
+// The pending operating-system command: the command text and an optional
+// working directory, each a counted string in a memory-manager block. Set by
+// the ZCPCMD setter and the foreground service, consumed by the main loop.
+// Header-only: the setters live below the driver.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/cvs.hh"
+#include "memory/mem_lock.hh"
+#include "memory/mem_mgr.hh"
+
+namespace qved {
+
+namespace pending_os_command_detail {
+inline uint16_t g_subpool = 0;
+inline MemHandle g_command = kNullHandle;
+inline MemHandle g_directory = kNullHandle;
+
+inline void Store(MemHandle& slot, std::string_view text) {
+  if (slot != kNullHandle) {
+    (void)MemFreeCvs(slot);
+    slot = kNullHandle;
+  }
+  if (g_subpool == 0) return;
+  MemHandle handle = kNullHandle;
+  Cvs* cvs = MemAllocLockCvs(g_subpool, static_cast<uint32_t>(text.size()), &handle);
+  if (cvs == nullptr) return;
+  CvsCopyView(cvs, text);
+  (void)MemUnlock(handle);
+  slot = handle;
+}
+
+inline std::string Take(MemHandle& slot) {
+  std::string text;
+  if (slot == kNullHandle) return text;
+  if (const auto* cvs = static_cast<const Cvs*>(MemLock(slot))) {
+    text.assign(cvs->view());
+    (void)MemUnlock(slot);
+  }
+  (void)MemFreeCvs(slot);
+  slot = kNullHandle;
+  return text;
+}
+}  // namespace pending_os_command_detail
+
+// The subpool the texts are kept in (the session storage); 0 drops them.
+inline void SetPendingOsCommandSubpool(uint16_t subpool) {
+  pending_os_command_detail::g_subpool = subpool;
+}
+
+inline void SetPendingOsCommand(std::string_view command) {
+  pending_os_command_detail::Store(pending_os_command_detail::g_command, command);
+}
+inline void SetPendingOsDirectory(std::string_view directory) {
+  pending_os_command_detail::Store(pending_os_command_detail::g_directory, directory);
+}
+inline bool OsCommandPending() {
+  return pending_os_command_detail::g_command != kNullHandle;
+}
+inline bool OsDirectoryPending() {
+  return pending_os_command_detail::g_directory != kNullHandle;
+}
+// Takes the text out and frees its block; empty when none is pending.
+inline std::string TakePendingOsCommand() {
+  return pending_os_command_detail::Take(pending_os_command_detail::g_command);
+}
+inline std::string TakePendingOsDirectory() {
+  return pending_os_command_detail::Take(pending_os_command_detail::g_directory);
+}
+
+}  // namespace qved

@@ -1,0 +1,15 @@
+#include "driver/session.hh"
+
+namespace qved {
+
+Session& CurrentSession() {
+  static Session session;
+  return session;
+}
+
+const char* MemoryClassName(uint8_t memory_class) {
+  static constexpr const char* kNames[] = {"TINY", "SMALL", "MEDIUM", "MEDIUM", "LARGE"};
+  return memory_class < 5 ? kNames[memory_class] : kNames[4];
+}
+
+}  // namespace qved

@@ -1,0 +1,37 @@
+#pragma once
+// The driver's process-wide state: what start-up found and what it has done,
+// so that the shutdown undoes exactly that.
+#include <cstdint>
+
+#include "driver/panel_libraries.hh"
+#include "driver/search_paths.hh"
+#include "driver/start_options.hh"
+
+namespace qved {
+
+struct Session {
+  StartOptions options;
+  SearchPaths paths;
+  PanelLibraries libraries;
+  uint16_t session_subpool = 0;
+  // 0 to 4 ("TINY" ... "LARGE"); always 4 here.
+  uint8_t memory_class = 4;
+
+  // What has been done, in start-up order.
+  bool memory_started = false;
+  bool keyboard_binary = false;
+  bool break_installed = false;
+  bool hard_errors_off = false;
+  bool keyboard_rate_step = false;
+  bool dialogs_started = false;
+  bool variables_started = false;
+  bool macro_flag_set = false;
+  bool screen_up = false;
+};
+
+Session& CurrentSession();
+
+// "TINY", "SMALL", "MEDIUM", "MEDIUM", "LARGE" for classes 0 to 4.
+const char* MemoryClassName(uint8_t memory_class);
+
+}  // namespace qved

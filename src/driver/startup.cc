@@ -1,0 +1,225 @@
+#include "driver/startup.hh"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/command_line.hh"
+#include "driver/console_write.hh"
+#include "driver/data_file.hh"
+#include "driver/main_loop.hh"
+#include "driver/memory_reports.hh"
+#include "driver/module_map.hh"
+#include "driver/option_help.hh"
+#include "driver/pause_for_key.hh"
+#include "driver/run_state.hh"
+#include "driver/shutdown.hh"
+#include "driver/subsystem_hooks.hh"
+#include "foundation/char_tables.hh"
+#include "memory/mem_mgr.hh"
+#include "platform/os_break.hh"
+#include "platform/os_console.hh"
+#include "platform/os_error_text.hh"
+
+namespace qved {
+namespace {
+
+// Usage code of the session storage subpool.
+constexpr uint16_t kSessionStorageUsage = 1;
+constexpr uint32_t kSessionStorageSize = 4000;
+
+void WriteStartupFailure(const std::string& text) {
+  ConsoleWrite(text + "\r\n", 2);
+}
+
+// Fills the stack below the caller with 0x99 so that a dump can show how
+// deep it was ever used. Bounded: the process stack grows on demand, so only
+// the part the editor can reach in practice is marked.
+[[gnu::noinline]] void FillFreeStack() {
+  constexpr size_t kMarkedBytes = 64 * 1024;
+  unsigned char area[kMarkedBytes];
+  std::memset(area, 0x99, sizeof area);
+  // Keeps the stores: nothing reads the area in this program.
+  asm volatile("" : : "r"(area) : "memory");
+}
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A start-up failure after phase 3: the keyboard back and the memory manager
+// stopped, so that the shutdown has nothing left of them to undo.
+void UndoEarlyPhases(Session& session) {
+  if (session.keyboard_binary) {
+    ActiveSubsystemHooks().keyboard_normal_mode();
+    session.keyboard_binary = false;
+  }
+  if (session.memory_started) {
+    (void)MemTerm();
+    session.memory_started = false;
+  }
+}
+
+}  // namespace
+
+void LoadTranslationFile() {
+  DataFileRef ref;
+  if (!OpenDataFile("ASCEBC.XLT", true, ref)) return;
+  uint8_t tables[kTranslationFileSize];
+  size_t filled = 0;
+  while (filled < sizeof tables) {
+    const uint16_t got =
+        ReadDataFile(ref, tables + filled, static_cast<uint16_t>(sizeof tables - filled));
+    if (got == 0 || got == 0xFFFF) break;
+    filled += got;
+  }
+  LoadTranslationTables(tables, filled);
+  CloseDataFile(ref);
+}
+
+bool RunStartupDriver(Session& session) {
+  const SubsystemHooks& hooks = ActiveSubsystemHooks();
+  const StartOptions& options = session.options;
+
+  RecordPhase(0);
+  if (!options.no_timing) hooks.time_processor();
+
+  RecordPhase(1);
+  if (MemInit(nullptr) != MEM_OK) {
+    WriteStartupFailure(OsErrorText(kOsErrInsufficientMemory));
+    return false;
+  }
+  session.memory_started = true;
+
+  // Linux is the large-memory case: class 4, the limits stay as configured.
+  RecordPhase(2);
+  (void)MemGetPageInfo();
+  session.memory_class = 4;
+  RegisterMemoryExits();
+
+  RecordPhase(3);
+  hooks.keyboard_binary_mode();
+  session.keyboard_binary = true;
+
+  RecordPhase(4);
+  if (options.module_map) {
+    PrintModuleMap();
+    PauseForKey();
+  }
+
+  RecordPhase(5);
+  if (options.show_paths) {
+    std::string text = "\r\nQorvin VED path #1 = ";
+    text.append(session.paths.first());
+    text += "\r\nQorvin VED path #2 = ";
+    text.append(session.paths.second());
+    ConsoleWrite(text, 0);
+    PauseForKey();
+  }
+
+  RecordPhase(6);
+  session.session_subpool = MemCreateSp(kSessionStorageSize, kSessionStorageSize,
+                                        options.debug_level, kSessionStorageUsage);
+  if (session.session_subpool == 0) {
+    WriteStartupFailure(OsErrorText(kOsErrInsufficientMemory));
+    UndoEarlyPhases(session);
+    return false;
+  }
+
+  RecordPhase(10);
+  std::string tried;
+  OsCode failure = kOsOk;
+  if (!OpenPanelLibraries(session.paths, session.libraries, tried, failure)) {
+    WriteStartupFailure(tried + ":  " + OsErrorText(failure));
+    UndoEarlyPhases(session);
+    return false;
+  }
+  SetDataFileSources(DataFileSources{&session.paths, &session.libraries});
+  if (options.help) {
+    PrintOptionHelp();
+    return false;
+  }
+
+  RecordPhase(11);
+  LoadTranslationFile();
+
+  RecordPhase(12);
+  hooks.query_screen_size();
+  return true;
+}
+
+int RunEditor(std::span<const char* const> arguments) {
+  Session& session = CurrentSession();
+  const SubsystemHooks& hooks = ActiveSubsystemHooks();
+
+  SetRunState(RunState::kStarting);
+
+  // System information; the search paths exist before the options are read.
+  hooks.read_system_information();
+  ApplyNationalCase(nullptr);
+  const std::string program = ProgramPath();
+  SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(),
+                 std::getenv("QVEDPATH"));
+  SetDataFileSources(DataFileSources{&session.paths, nullptr});
+
+  ParseCommandLine(std::getenv("QVEDOPT"), ArgumentTextFromArguments(arguments, &IsDirectory),
+                   session.options);
+  SetPhaseTrace(session.options.trace);
+
+  FillFreeStack();
+
+  if (session.options.trace) ConsoleWrite("\r\nQorvin VED V1.2.2 loaded.\r\n", 0);
+
+  if (!RunStartupDriver(session)) return Shutdown(session);
+
+  RecordPhase(13);
+  session.break_installed = OsBreakOn() == kOsOk;
+
+  RecordPhase(14);
+  if (!session.options.keep_system_error_handling) {
+    (void)OsHardErrorsOff();
+    session.hard_errors_off = true;
+  }
+
+  RecordPhase(15);
+  hooks.set_macro_startup_flag();
+  session.macro_flag_set = true;
+  session.variables_started = hooks.start_variable_services();
+  if (session.variables_started) session.dialogs_started = hooks.start_dialogs();
+
+  if (session.variables_started && session.dialogs_started) {
+    RecordPhase(34);
+    session.keyboard_rate_step = true;
+    hooks.apply_keyboard_rate();
+    hooks.query_screen_mode();
+    hooks.apply_colour_options();
+
+    RecordPhase(39);
+    session.screen_up = hooks.set_up_screen();
+    if (session.screen_up) {
+      RecordPhase(40);
+      RecordPhase(41);
+      if (hooks.start_logical_screens()) {
+        RecordPhase(45);
+        SetRunState(RunState::kRunning);
+        MainLoop(session);
+      }
+    }
+  }
+  if (session.keyboard_rate_step) hooks.restore_keyboard_rate();
+  return Shutdown(session);
+}
+
+}  // namespace qved
