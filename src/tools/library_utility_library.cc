@@ -1,0 +1,97 @@
+#include "tools/library_utility_library.hh"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace qved {
+namespace {
+
+ssize_t ReadFully(int fd, uint8_t* data, size_t size) {
+  size_t total = 0;
+  while (total < size) {
+    const ssize_t done = ::read(fd, data + total, size - total);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (done == 0) break;
+    total += static_cast<size_t>(done);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+}  // namespace
+
+void ToolLibrary::Close() {
+  if (handle >= 0) ::close(handle);
+  handle = -1;
+}
+
+bool OpenToolLibrary(const std::string& path, ToolOpenMode mode, std::string_view program,
+                     ToolOutput& out, ToolErrorReporter& errors, ToolLibrary* library) {
+  library->path = path;
+  const int flags = (mode == ToolOpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    errors.ReportSystemError(path, OsCodeFromErrno(errno));
+    return false;
+  }
+  library->handle = fd;
+  if (::flock(fd, (mode == ToolOpenMode::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    errors.ReportSystemError(
+        path, errno == EWOULDBLOCK ? kOsErrSharingViolation : OsCodeFromErrno(errno));
+    library->Close();
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    errors.ReportSystemError(path, OsCodeFromErrno(errno));
+    library->Close();
+    return false;
+  }
+  library->permissions = info.st_mode & 07777;
+
+  auto reject = [&](std::string_view text) {
+    out.PutText(path);
+    out.PutLine(text);
+    library->Close();
+    return false;
+  };
+  std::vector<uint8_t> area(kLibMaxDirectoryArea);
+  const ssize_t got = ReadFully(fd, area.data(), kLibHeaderSize);
+  if (got < 0) {
+    errors.ReportSystemError(path, OsCodeFromErrno(errno));
+    library->Close();
+    return false;
+  }
+  uint16_t count = 0;
+  switch (LibCheckHeader(area.data(), static_cast<size_t>(got), &count)) {
+    case LibHeaderStatus::kNotLibrary:
+      return reject(":  Not a PDS file.");
+    case LibHeaderStatus::kBadVersion:
+      return reject(std::string(":  Not usable with this version of ") + std::string(program) +
+                    ".");
+    case LibHeaderStatus::kOk:
+      break;
+  }
+  const uint32_t area_size = LibDirectoryAreaSize(count);
+  if (count > kLibMaxMembers || area_size > static_cast<uint64_t>(info.st_size)) {
+    return reject(":  PDS file damaged.");
+  }
+  const ssize_t rest = ReadFully(fd, area.data() + kLibHeaderSize, area_size - kLibHeaderSize);
+  if (rest < 0) {
+    errors.ReportSystemError(path, OsCodeFromErrno(errno));
+    library->Close();
+    return false;
+  }
+  if (static_cast<size_t>(rest) < area_size - kLibHeaderSize) return reject(":  PDS file damaged.");
+  library->directory = LibDirectory::FromArea(area.data(), count);
+  return true;
+}
+
+}  // namespace qved
