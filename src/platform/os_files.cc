@@ -35,6 +35,17 @@ OsHandle AdoptDescriptor(int fd) {
   return static_cast<OsHandle>(fd);
 }
 
+OsCode FailNotFound(const char* path, int error_number) {
+  if (error_number != ENOENT) return OsFailWithErrno(error_number);
+  std::string_view name = path;
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return OsFail(kOsErrFileNotFound);
+  std::string directory(name.substr(0, slash == 0 ? 1 : slash));
+  struct stat info;
+  bool exists = stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return OsFail(exists ? kOsErrFileNotFound : kOsErrPathNotFound);
+}
+
 std::string_view BaseName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path == "/") return {};
@@ -106,7 +117,7 @@ OsHandle OpenWithMode(OsName name, uint16_t mode, bool create) {
     fd = open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    OsFailWithErrno(errno);
+    os_internal::FailNotFound(path.c_str(), errno);
     return kOsNoHandle;
   }
   OsHandle handle = AdoptDescriptor(fd);
@@ -259,7 +270,7 @@ OsCode OsFlush(OsHandle handle) {
 OsCode OsDelete(OsName name) {
   OsNameBuffer path(name);
   if (path.code() != kOsOk) return OsFail(path.code());
-  if (unlink(path.c_str()) != 0) return OsFailWithErrno(errno);
+  if (unlink(path.c_str()) != 0) return os_internal::FailNotFound(path.c_str(), errno);
   return kOsOk;
 }
 
@@ -270,6 +281,12 @@ OsCode OsRename(OsName old_name, OsName new_name) {
   if (to.code() != kOsOk) return OsFail(to.code());
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return kOsOk;
+  }
+  if (errno == ENOENT) {
+    // Either the file or the new name's directory is missing.
+    struct stat info;
+    if (lstat(from.c_str(), &info) == 0) return OsFail(kOsErrPathNotFound);
+    return os_internal::FailNotFound(from.c_str(), errno);
   }
   if (errno != EINVAL && errno != ENOSYS) return OsFailWithErrno(errno);
   // A file system that cannot refuse to replace: look first.
@@ -283,7 +300,7 @@ OsCode OsQueryFileMode(OsName name, uint16_t* attribute) {
   OsNameBuffer path(name);
   if (path.code() != kOsOk) return OsFail(path.code());
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return OsFailWithErrno(errno);
+  if (stat(path.c_str(), &info) != 0) return os_internal::FailNotFound(path.c_str(), errno);
   if (attribute != nullptr) {
     *attribute = os_internal::AttributesOf(path.c_str(), os_internal::BaseName(name.view()), info);
   }

@@ -12,6 +12,7 @@
 // them ("." and ".." count as directories, not hidden ones).
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "platform/os_error_text.hh"
@@ -70,8 +71,8 @@ inline constexpr void* kOsFindNewHandle = nullptr;
 // `OsFindFirst`, then `OsFindNext` until it answers 18 "No more files", then
 // `OsFindClose` (the destructor closes a search left open).
 struct OsFindRecord {
-  std::string_view pattern;  // must stay valid until `OsFindFirst` returns
-  uint16_t attribute = 0;    // kOsAttrHidden, kOsAttrSystem, kOsAttrDirectory
+  std::string pattern;
+  uint16_t attribute = 0;  // kOsAttrHidden, kOsAttrSystem, kOsAttrDirectory
   OsCode rc = kOsOk;
   OsFindBuffer found;
   void* handle = kOsFindNewHandle;

@@ -16,6 +16,11 @@ namespace qved::os_internal {
 // closed, the last error is set and 0 is returned.
 OsHandle AdoptDescriptor(int fd);
 
+// Fails for a name the system did not find (ENOENT): 2 "File not found"
+// when its directory exists, else 3 "Path not found". Other errors map as
+// usual. Returns the code it stored as the last error.
+OsCode FailNotFound(const char* path, int error_number);
+
 // The last component of a path ("" for "/"); trailing slashes are ignored.
 std::string_view BaseName(std::string_view path);
 
