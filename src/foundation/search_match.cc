@@ -19,33 +19,35 @@ struct Line {
   int64_t length;
 };
 
+// The classes 0 to 9 depend only on the character's class: bit k of an
+// entry accepts class k. Blank is class 4 (and the only character in it), so
+// "^" and 0xAA accept every class but 4.
+constexpr uint8_t Bit(int char_class) {
+  return static_cast<uint8_t>(1u << char_class);
+}
+constexpr uint8_t kAllClasses = Bit(kCharClassUpper) | Bit(kCharClassLower) | Bit(kCharClassDigit) |
+                                Bit(kCharClassBlank) | Bit(kCharClassOther) |
+                                Bit(kCharClassControl);
+constexpr uint8_t kPictureAccepts[10] = {
+    kAllClasses,                                    // "=" any
+    kAllClasses & ~Bit(kCharClassBlank),            // "^" non-blank
+    kAllClasses & ~Bit(kCharClassBlank),            // 0xAA non-blank
+    Bit(kCharClassControl),                         // "." control
+    Bit(kCharClassDigit),                           // "#" digit
+    kAllClasses & ~Bit(kCharClassDigit),            // "-" not a digit
+    Bit(kCharClassUpper) | Bit(kCharClassLower),    // "@" letter
+    Bit(kCharClassLower),                           // "<" lower case
+    Bit(kCharClassUpper),                           // ">" upper case
+    Bit(kCharClassOther) | Bit(kCharClassControl),  // "$" special
+};
+
 bool PictureAccepts(const SearchPattern& p, uint8_t code, uint8_t pattern_ch, uint8_t ch) {
-  const uint8_t cls = p.char_class[ch];
-  switch (code / 2) {
-    case kPictureAny:
-      return true;
-    case kPictureNonBlank:
-    case kPictureNonBlankAlt:
-      return ch != ' ';
-    case kPictureControl:
-      return cls == kCharClassControl;
-    case kPictureDigit:
-      return cls == kCharClassDigit;
-    case kPictureNonDigit:
-      return cls != kCharClassDigit;
-    case kPictureLetter:
-      return cls == kCharClassUpper || cls == kCharClassLower;
-    case kPictureLower:
-      return cls == kCharClassLower;
-    case kPictureUpper:
-      return cls == kCharClassUpper;
-    case kPictureSpecial:
-      return cls == kCharClassOther || cls == kCharClassControl;
-    case kPictureLiteralFold:
-      return ch == pattern_ch || p.fold[ch] == pattern_ch;
-    default:
-      return ch == pattern_ch;
+  const unsigned picture_class = code / 2u;
+  if (picture_class < kPictureLiteral) {
+    return (kPictureAccepts[picture_class] >> p.char_class[ch]) & 1u;
   }
+  if (ch == pattern_ch) return true;
+  return picture_class == kPictureLiteralFold && p.fold[ch] == pattern_ch;
 }
 
 // Compares the first `count` pattern positions with the text at `at`.
@@ -110,6 +112,80 @@ int64_t DirectBackward(const SearchPattern& p, Line line, int64_t first, int64_t
   return kNone;
 }
 
+// Pictures of up to 64 positions are matched bit-parallel: bit i of the
+// state says that the last i + 1 characters read match the first i + 1
+// pattern positions (backward: the last ones, reading leftwards). A class
+// position accepts by the character's class alone, so one mask per class
+// serves them all; the few literal positions are tested one by one.
+class PictureMasks {
+ public:
+  PictureMasks(const SearchPattern& p, bool reversed) : fold_(p.fold), class_(p.char_class) {
+    const int n = p.length;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t bit = uint64_t{1} << (reversed ? n - 1 - i : i);
+      const unsigned picture_class = p.picture_codes[i] / 2u;
+      if (picture_class < kPictureLiteral) {
+        for (int k = kCharClassUpper; k <= kCharClassControl; ++k) {
+          if ((kPictureAccepts[picture_class] >> k) & 1u) by_class_[k] |= bit;
+        }
+        continue;
+      }
+      // Positions with the same literal share one entry.
+      const bool folds = picture_class == kPictureLiteralFold;
+      int j = 0;
+      while (j < literals_ && (literal_[j].ch != p.pattern[i] || literal_[j].folds != folds)) ++j;
+      if (j == literals_) literal_[literals_++] = {p.pattern[i], folds, 0};
+      literal_[j].bits |= bit;
+    }
+  }
+
+  uint64_t For(uint8_t ch) const {
+    uint64_t mask = by_class_[class_[ch] & 7];
+    for (int j = 0; j < literals_; ++j) {
+      const Literal& literal = literal_[j];
+      const bool accepts = (ch == literal.ch) | (literal.folds & (fold_[ch] == literal.ch));
+      mask |= literal.bits & (uint64_t{0} - accepts);
+    }
+    return mask;
+  }
+
+ private:
+  struct Literal {
+    uint8_t ch;
+    bool folds;
+    uint64_t bits;
+  };
+  const uint8_t* fold_;
+  const uint8_t* class_;
+  uint64_t by_class_[8] = {};
+  int literals_ = 0;
+  Literal literal_[64];
+};
+
+constexpr int kBitParallelMax = 64;
+
+int64_t PictureForward(const SearchPattern& p, Line line, int64_t first, int64_t end) {
+  const PictureMasks masks(p, false);
+  const uint64_t done = uint64_t{1} << (p.length - 1);
+  uint64_t state = 0;
+  for (int64_t j = first; j < end; ++j) {
+    state = ((state << 1) | 1) & masks.For(line.text[j]);
+    if (state & done) return j - p.length + 1;
+  }
+  return kNone;
+}
+
+int64_t PictureBackward(const SearchPattern& p, Line line, int64_t first, int64_t end) {
+  const PictureMasks masks(p, true);
+  const uint64_t done = uint64_t{1} << (p.length - 1);
+  uint64_t state = 0;
+  for (int64_t j = end - 1; j >= first; --j) {
+    state = ((state << 1) | 1) & masks.For(line.text[j]);
+    if (state & done) return j;
+  }
+  return kNone;
+}
+
 // Shift-table matchers. Forward, the character under the window's last
 // position selects the move: 0 (not in the pattern) moves the window past it,
 // v > 1 moves by v - 1 to align its last occurrence, and 1 compares the whole
@@ -122,14 +198,12 @@ int64_t ShiftForward(const SearchPattern& p, Line line, int64_t first, int64_t e
   const uint8_t* text = line.text;
   int64_t s = first;
   while (s <= last_start) {
-    const uint8_t v = p.shift[text[s + n - 1]];
-    if (v == 0) {
-      s += n;
-    } else if (v > 1) {
-      s += v - 1;
-    } else {
+    const int64_t v = p.shift[text[s + n - 1]];
+    if (v == 1) {
       if (MatchAt<kind>(p, text + s, static_cast<uint32_t>(n))) return s;
       ++s;
+    } else {
+      s += v == 0 ? n : v - 1;
     }
   }
   return kNone;
@@ -141,14 +215,12 @@ int64_t ShiftBackward(const SearchPattern& p, Line line, int64_t first, int64_t 
   const uint8_t* text = line.text;
   int64_t s = end - n;
   while (s >= first) {
-    const uint8_t v = p.shift[text[s]];
-    if (v == 0) {
-      s -= n;
-    } else if (v > 1) {
-      s -= v - 1;
-    } else {
+    const int64_t v = p.shift[text[s]];
+    if (v == 1) {
       if (MatchAt<kind>(p, text + s, static_cast<uint32_t>(n))) return s;
       --s;
+    } else {
+      s -= v == 0 ? n : v - 1;
     }
   }
   return kNone;
@@ -165,6 +237,9 @@ int64_t Ordinary(const SearchPattern& p, unsigned variant, Line line, int64_t fi
   const bool backward = variant & kSearchBackward;
   // A picture is always matched directly: its classes have no shift table.
   if (variant & kSearchPicture) {
+    if (p.length <= kBitParallelMax) {
+      return backward ? PictureBackward(p, line, first, end) : PictureForward(p, line, first, end);
+    }
     return backward ? DirectBackward<Compare::kPicture>(p, line, first, end)
                     : DirectForward<Compare::kPicture>(p, line, first, end);
   }

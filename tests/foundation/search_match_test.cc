@@ -31,8 +31,8 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
              << "' columns " << c.from << ".." << c.to;
 }
 
-uint32_t Run(std::string_view pattern, uint16_t options, std::string_view line, uint32_t from,
-             uint32_t to) {
+uint32_t FindColumn(std::string_view pattern, uint16_t options, std::string_view line,
+                    uint32_t from, uint32_t to) {
   SearchPattern p;
   EXPECT_EQ(SearchCompile(&p, pattern, options), 1);
   return SearchMatch(p, line, Column(from), Column(to)).value();
@@ -43,12 +43,12 @@ uint32_t Run(std::string_view pattern, uint16_t options, std::string_view line, 
 void ExpectAllMatchers(const Case& c) {
   SCOPED_TRACE(testing::Message() << c);
   const uint8_t options = static_cast<uint8_t>(c.options & ~kSearchShiftTable);
-  EXPECT_EQ(Run(c.pattern, SearchOptionsAuto(options), c.line, c.from, c.to), c.expected);
-  EXPECT_EQ(Run(c.pattern, SearchOptionsExplicit(options), c.line, c.from, c.to), c.expected)
+  EXPECT_EQ(FindColumn(c.pattern, SearchOptionsAuto(options), c.line, c.from, c.to), c.expected);
+  EXPECT_EQ(FindColumn(c.pattern, SearchOptionsExplicit(options), c.line, c.from, c.to), c.expected)
       << "direct";
-  EXPECT_EQ(
-      Run(c.pattern, SearchOptionsExplicit(options | kSearchShiftTable), c.line, c.from, c.to),
-      c.expected)
+  EXPECT_EQ(FindColumn(c.pattern, SearchOptionsExplicit(options | kSearchShiftTable), c.line,
+                       c.from, c.to),
+            c.expected)
       << "shift table";
 }
 
@@ -211,7 +211,7 @@ void CompareWithReference(uint32_t seed, std::string_view alphabet) {
       const bool fold = options & kSearchIgnoreCase;
       const bool backward = options & kSearchBackward;
       const uint32_t expected = Reference(pattern, fold, backward, line, from, to);
-      ASSERT_EQ(Run(pattern, SearchOptionsExplicit(options), line, from, to), expected)
+      ASSERT_EQ(FindColumn(pattern, SearchOptionsExplicit(options), line, from, to), expected)
           << "pattern '" << pattern << "' line '" << line << "' " << from << ".." << to
           << " options " << int(options);
     }
@@ -220,6 +220,84 @@ void CompareWithReference(uint32_t seed, std::string_view alphabet) {
 
 TEST_F(SearchMatchTest, AllMatchersAgreeWithBruteForce) {
   CompareWithReference(1, "abAB ");
+}
+
+// What each picture character accepts, from the class predicates.
+bool PictureReference(char picture, char ch, bool fold) {
+  switch (picture) {
+    case '=':
+      return true;
+    case '^':
+    case '\xAA':
+      return ch != ' ';
+    case '.':
+      return CharIsControl(ch);
+    case '#':
+      return CharIsDigit(ch);
+    case '-':
+      return !CharIsDigit(ch);
+    case '@':
+      return CharIsLetter(ch);
+    case '<':
+      return CharIsLower(ch);
+    case '>':
+      return CharIsUpper(ch);
+    case '$':
+      return CharIsSpecial(ch);
+    default:
+      return ch == picture || (fold && CharToUpper(ch) == CharToUpper(picture));
+  }
+}
+
+TEST_F(SearchMatchTest, PicturesAgreeWithClassPredicates) {
+  std::mt19937 random(3);
+  const std::string_view picture_chars = "=^\xAA.#-@<>$aA1 ";
+  const std::string_view text_chars = "aA1 \t,bZ9";
+  auto pick = [&](std::string_view alphabet, size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string line = pick(text_chars, random() % 20);
+    const std::string picture = pick(picture_chars, 1 + random() % 4);
+    const uint32_t from = random() % 22;
+    const uint32_t to = random() % 22;
+    for (const uint8_t options : {uint8_t{0}, kBack, kCase, uint8_t{kCase | kBack}}) {
+      const bool fold = options & kCase;
+      uint32_t expected = 0;
+      for (int64_t s = int64_t{from} - 1;
+           from > 0 && s + picture.size() <= std::min<size_t>(to, line.size()); ++s) {
+        bool all = true;
+        for (size_t i = 0; i < picture.size() && all; ++i) {
+          all = PictureReference(picture[i], line[s + i], fold);
+        }
+        if (all) {
+          expected = static_cast<uint32_t>(s + 1);
+          if (!(options & kBack)) break;
+        }
+      }
+      ASSERT_EQ(FindColumn(picture, SearchOptionsAuto(options | kPic), line, from, to), expected)
+          << "picture '" << picture << "' line '" << line << "' " << from << ".." << to
+          << " options " << int(options);
+    }
+  }
+}
+
+TEST_F(SearchMatchTest, LongPictures) {
+  // Pictures longer than one machine word are matched position by position.
+  const std::string line = std::string(70, 'a') + "5";
+  for (size_t length : {63, 64, 65, 71, 72}) {
+    const std::string picture = std::string(length - 1, '=') + "#";
+    const uint32_t expected = length <= line.size() ? static_cast<uint32_t>(72 - length) : 0;
+    EXPECT_EQ(FindColumn(picture, SearchOptionsAuto(kPic), line, 1, 80), expected) << length;
+    EXPECT_EQ(FindColumn(picture, SearchOptionsAuto(kPic | kBack), line, 1, 80), expected)
+        << length;
+  }
+  const std::string fold = std::string(70, 'x') + "Q";
+  EXPECT_EQ(FindColumn(std::string(69, '@') + "q", SearchOptionsAuto(kPic | kCase), fold, 1, 80),
+            2u);
+  EXPECT_EQ(FindColumn(std::string(69, '@') + "q", SearchOptionsAuto(kPic), fold, 1, 80), 0u);
 }
 
 TEST_F(SearchMatchTest, CaseBlindFollowsNationalCase) {
