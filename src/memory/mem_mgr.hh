@@ -10,6 +10,8 @@
 // last-error information (MemGetLastError); the others return MEM_OK or an
 // error code. Before MemInit, and after damage has been found, every call
 // fails with the sticky code.
+#include <csignal>
+
 #include "foundation/cvs.hh"
 #include "memory/mem_types.hh"
 
@@ -31,7 +33,10 @@ uint16_t MemHandToSp(MemHandle h);                          // 11
 void* MemHandToPtr(MemHandle h);                            // 12
 MemCode MemRegGblInfo(uint16_t a, uint16_t b, uint16_t c);  // 13
 MemCode MemTrace(const Cvs* tag);                           // 14
-// Key record: 8 bytes (length 8, reserved word, key code, shift state).
+// Key record: 8 bytes (length 8, reserved word, key code, shift state). The
+// key goes to the keyboard segment and the trace. Ctrl+Alt+D takes a dump
+// with reason 30 and returns MEM_KEY_DUMPED: the caller drops that key.
+inline constexpr MemCode MEM_KEY_DUMPED = 30;
 MemCode MemTraceKey(const void* key_record);         // 15
 void MemTraceApiEntry(uint16_t api_id);              // 16
 void MemTraceApiExit(uint16_t api_id, uint16_t rc);  // 17
@@ -93,6 +98,11 @@ void MemSetDumpWriter(MemDumpWriter writer);
 // Sets the sticky code to MEM_DAMAGE unless the reason is a user request
 // (2) or Ctrl+Alt+D (30). Returns true when a complete dump was written.
 bool MemTakeDump(uint16_t reason, const MemRegFrame& entry);
+
+// The platform's abort-pending flag (set by its Ctrl+Break handler) and its
+// abort path. MemLock tests the flag on every call and, when it is set, calls
+// the routine, which ends the program. Null arguments remove the hook.
+void MemSetAbortHook(const volatile std::sig_atomic_t* flag, void (*abort_routine)());
 
 // Releases everything and returns the manager to its state before the first
 // MemInit, whatever the sticky code (tests; the end of a process that must

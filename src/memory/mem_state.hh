@@ -25,6 +25,12 @@ MemStateView MemGetStateView();
 // in use.
 std::span<std::byte> MemSegmentBytes(uint16_t entry);
 
+// The exit registered for dump messages (MemRegExit kind 3), or null.
+MemExitRoutine MemMessageExit();
+
+// Offset of the control structure in the data segment image of the dump.
+inline constexpr uint16_t kDataMmcOffset = 16;
+
 // Stand-in selectors: the data segment and a segment by page table entry.
 inline constexpr uint16_t kDataSelector = 0x0007;
 inline constexpr uint16_t kCodeSelector = 0x000F;

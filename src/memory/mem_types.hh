@@ -372,7 +372,8 @@ struct MscStruc {
   uint16_t task;           // 40: TSK
   uint16_t panel;          // 42: PAN
   uint16_t hint_entry;     // 44: segment tried first for the next allocation
-  uint8_t reserved[64 - 46];
+  uint16_t walk_needed;    // 46: another segment may have room (a block was freed there)
+  uint8_t reserved[64 - 48];
 };
 static_assert(sizeof(MscStruc) == kControlSlot);
 
