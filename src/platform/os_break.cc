@@ -44,6 +44,10 @@ void OsClearBreak() {
   break_pending = 0;
 }
 
+const volatile std::sig_atomic_t* OsBreakFlag() {
+  return &break_pending;
+}
+
 OsCriticalSection::OsCriticalSection() {
   critical_depth = critical_depth + 1;
 }

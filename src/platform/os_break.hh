@@ -3,6 +3,8 @@
 // abort-pending flag, unless a critical section is active, and the main
 // thread tests the flag (the memory manager on every lock, file load and
 // save, the search walk).
+#include <csignal>
+
 #include "platform/os_error_text.hh"
 
 namespace qved {
@@ -15,6 +17,9 @@ OsCode OsBreakOff();
 // Whether Ctrl+C was pressed since the flag was last cleared.
 bool OsBreakPending();
 void OsClearBreak();
+// The flag itself, for the memory manager's test on every lock
+// (`MemSetAbortHook(OsBreakFlag(), OsAbortAtCaller)`).
+const volatile std::sig_atomic_t* OsBreakFlag();
 
 // While one of these lives, Ctrl+C is acknowledged and ignored. They nest.
 class OsCriticalSection {

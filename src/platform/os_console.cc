@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,10 @@ void OsAbort(uint32_t address) {
   (void)OsWriteTty(line);
   (void)OsBreakOff();
   std::_Exit(1);
+}
+
+void OsAbortAtCaller() {
+  OsAbort(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(__builtin_return_address(0))));
 }
 
 }  // namespace qved

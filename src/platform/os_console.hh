@@ -43,5 +43,8 @@ void OsAbortText(uint32_t address, char (&line)[40]);
 // ends the process with exit code 1 without running destructors (whatever
 // was running is in no state to be finished).
 [[noreturn]] void OsAbort(uint32_t address);
+// `OsAbort` with the low 32 bits of the caller's code address, for hooks
+// that take no arguments (the memory manager's abort routine).
+[[noreturn]] void OsAbortAtCaller();
 
 }  // namespace qved

@@ -30,6 +30,7 @@ TEST(OsBreak, InterruptSetsTheFlagOutsideCriticalSections) {
   }
   raise(SIGINT);
   EXPECT_TRUE(OsBreakPending());
+  EXPECT_NE(*OsBreakFlag(), 0);
   OsClearBreak();
   EXPECT_FALSE(OsBreakPending());
   EXPECT_EQ(OsBreakOff(), kOsOk);
@@ -57,6 +58,7 @@ TEST(OsConsole, AbortLineAndExit) {
   OsAbortText(0, line);
   EXPECT_STREQ(line, "\r\nQorvin VED aborted at 0000:0000.\r\n");
   EXPECT_EXIT(OsAbort(0x00010002), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(OsAbortAtCaller(), ::testing::ExitedWithCode(1), "");
 }
 
 TEST(OsEnvironment, ProgramPathVersionMachineAndVariables) {
