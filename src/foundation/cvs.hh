@@ -44,6 +44,9 @@ struct Cvs {
 };
 static_assert(sizeof(Cvs) == 4);
 
+// dest := the text of a string view, truncated at the capacity.
+Cvs* CvsCopyView(Cvs* dest, std::string_view text);
+
 // A counted string with its storage, for locals and record fields.
 template <uint16_t Capacity>
 struct CvsBuffer {
@@ -52,11 +55,7 @@ struct CvsBuffer {
 
   CvsBuffer() = default;
   // Starts with `initial`, truncated at the capacity.
-  explicit CvsBuffer(std::string_view initial) {
-    const size_t n = initial.size() < Capacity ? initial.size() : Capacity;
-    for (size_t i = 0; i < n; ++i) storage[i] = initial[i];
-    head.length = static_cast<uint16_t>(n);
-  }
+  explicit CvsBuffer(std::string_view initial) { CvsCopyView(&head, initial); }
 
   Cvs* get() { return &head; }
   const Cvs* get() const { return &head; }
@@ -111,8 +110,8 @@ Cvs* CvsCopySub(Cvs* dest, const Cvs* src, uint16_t start, uint16_t count);
 Cvs* CvsCopyPsz(Cvs* dest, const char* psz);
 // n raw bytes, NULs included.
 Cvs* CvsCopyBytes(Cvs* dest, const void* bytes, size_t n);
-// dest := text of a string view (convenience over `CvsCopyBytes`).
-Cvs* CvsCopyView(Cvs* dest, std::string_view text);
+// `CvsCopyView` (dest := the text of a string view) is declared above, next
+// to `Cvs`.
 
 Cvs* CvsAppend(Cvs* dest, const Cvs* src);
 Cvs* CvsAppendN(Cvs* dest, const Cvs* src, uint16_t n);
