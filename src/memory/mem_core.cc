@@ -13,10 +13,18 @@ namespace mem {
 const volatile std::sig_atomic_t kNoAbort = 0;
 State g = [] {
   State s{};
+  s.mmc.length = sizeof(MmcStruc);
+  s.mmc.type = kRecControl;
   s.mmc.sticky_code = MEM_NOTINIT;
   s.abort_flag = &kNoAbort;
   return s;
 }();
+
+void ClearMmc() {
+  std::memset(&g.mmc, 0, sizeof g.mmc);
+  g.mmc.length = sizeof(MmcStruc);
+  g.mmc.type = kRecControl;
+}
 
 void UpdateFast() {
   g.fast = g.mmc.sticky_code == 0 && g.trace == nullptr;
@@ -256,7 +264,7 @@ MemCode MemInit(const MemOptions* options) {
   const uint8_t dump_taken = g.mmc.dump_taken;
   const uint16_t dump_reason = g.mmc.dump_reason;
   const uint16_t last_sp = g.mmc.sp_counter;
-  std::memset(&g.mmc, 0, sizeof g.mmc);
+  ClearMmc();
   g.mmc.sticky_code = MEM_NOTINIT;
   g.mmc.dump_taken = dump_taken;
   g.mmc.dump_reason = dump_reason;
@@ -299,7 +307,7 @@ MemCode MemInit(const MemOptions* options) {
   }
   if (!ok) {
     ReleaseAll();
-    std::memset(&g.mmc, 0, sizeof g.mmc);
+    ClearMmc();
     g.mmc.dump_taken = dump_taken;
     g.mmc.dump_reason = dump_reason;
     g.mmc.sticky_code = MEM_NOTINIT;
@@ -322,7 +330,7 @@ MemCode MemTerm() {
   const uint16_t dump_reason = g.mmc.dump_reason;
   const uint16_t last_sp = g.mmc.sp_counter;
   ReleaseAll();
-  std::memset(&g.mmc, 0, sizeof g.mmc);
+  ClearMmc();
   g.mmc.dump_taken = dump_taken;
   g.mmc.dump_reason = dump_reason;
   g.mmc.sp_counter = last_sp;
@@ -333,7 +341,7 @@ MemCode MemTerm() {
 
 void MemReset() {
   ReleaseAll();
-  std::memset(&g.mmc, 0, sizeof g.mmc);
+  ClearMmc();
   g.mmc.sticky_code = MEM_NOTINIT;
   std::fill(std::begin(g.exits), std::end(g.exits), nullptr);
   UpdateFast();

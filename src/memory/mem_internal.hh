@@ -73,6 +73,8 @@ MemCode Fail(MemCode code);
 MemCode Damage(uint16_t reason, MemCode code, const MemRegFrame& frame);
 MemRegFrame ReasonFrame(uint16_t reason);
 void UpdateFast();
+// Zeroes the control structure, keeping its record length and type.
+void ClearMmc();
 
 // Trace (no-ops without a trace table).
 void TraceWrite(uint8_t type, uint16_t d0, uint16_t d1, uint16_t d2);

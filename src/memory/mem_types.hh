@@ -231,55 +231,58 @@ struct MemMediumStats {
 };
 
 // Memory manager control structure (MMCstruc), 434 bytes, kept in the
-// manager's state block and written as record 3 of the dump.
+// manager's state block and written as record 3 of the dump; it begins with
+// its own record length and type.
 struct MmcStruc {
-  MemOptions options;                 // 0
-  uint16_t version;                   // 54: 1.2 = 0x0201
-  uint16_t xms_version;               // 56
-  uint16_t ems_version;               // 58
-  uint16_t mgr_cur_segments;          // 60
-  uint16_t mgr_cur_capacity;          // 62 (4 KB units)
-  uint16_t res_cur_segments;          // 64
-  uint16_t res_cur_capacity;          // 66
-  uint16_t page_table_cur_length;     // 68
-  uint16_t control_cur_length;        // 70
-  uint16_t total_lock_count;          // 72
-  uint32_t page_outs;                 // 74
-  uint32_t page_ins;                  // 78
-  uint32_t max_contig_free;           // 82 (bytes)
-  uint16_t max_contig_page_space;     // 86
-  MemMediumStats media[kMediaCount];  // 88
+  uint16_t length;                    // 0: 434
+  uint16_t type;                      // 2: record type 6
+  MemOptions options;                 // 4
+  uint16_t version;                   // 58: 1.2 = 0x0201
+  uint16_t xms_version;               // 60
+  uint16_t ems_version;               // 62
+  uint16_t mgr_cur_segments;          // 64
+  uint16_t mgr_cur_capacity;          // 66 (4 KB units)
+  uint16_t res_cur_segments;          // 68
+  uint16_t res_cur_capacity;          // 70
+  uint16_t page_table_cur_length;     // 72
+  uint16_t control_cur_length;        // 74
+  uint16_t total_lock_count;          // 76
+  uint32_t page_outs;                 // 78
+  uint32_t page_ins;                  // 82
+  uint32_t max_contig_free;           // 86 (bytes)
+  uint16_t max_contig_page_space;     // 90
+  MemMediumStats media[kMediaCount];  // 92
   // Queue anchors: offsets in the control segment, 0 = empty.
-  uint16_t msc_head;               // 130
-  uint16_t msc_tail;               // 132
-  uint16_t nmb_head;               // 134
-  uint16_t nmb_tail;               // 136
-  uint16_t aps_head[kMediaCount];  // 138
-  uint16_t sp_counter;             // 152: last subpool number given out
-  uint16_t sp_count;               // 154: subpools defined
-  uint16_t sticky_code;            // 156
-  uint8_t current_function;        // 158: 2 x number of the function in progress
-  uint8_t dump_taken;              // 159: 1 once this run has written its dump
-  uint16_t nest_count;             // 160
-  uint16_t dump_reason;            // 162: reason of the dump taken, 0 = none
-  MemErrorInfo last_error;         // 164
+  uint16_t msc_head;               // 134
+  uint16_t msc_tail;               // 136
+  uint16_t nmb_head;               // 138
+  uint16_t nmb_tail;               // 140
+  uint16_t aps_head[kMediaCount];  // 142
+  uint16_t sp_counter;             // 156: last subpool number given out
+  uint16_t sp_count;               // 158: subpools defined
+  uint16_t sticky_code;            // 160
+  uint8_t current_function;        // 162: 2 x number of the function in progress
+  uint8_t dump_taken;              // 163: 1 once this run has written its dump
+  uint16_t nest_count;             // 164
+  uint16_t dump_reason;            // 166: reason of the dump taken, 0 = none
+  MemErrorInfo last_error;         // 168
   // Trace anchors: offsets in the trace segment.
-  uint16_t trace_start;             // 180
-  uint16_t trace_next;              // 182
-  uint16_t trace_end;               // 184
-  uint16_t trace_wrap;              // 186
-  uint32_t trace_count;             // 188: entries written
-  uint32_t trace_last_second;       // 192: second of day of the last Time entry + 1
-  uint16_t page_table_entry_count;  // 196: high-water entry offset + 16
-  uint16_t lowmem_signalled;        // 198
-  uint8_t reserved[434 - 200];
+  uint16_t trace_start;             // 184
+  uint16_t trace_next;              // 186
+  uint16_t trace_end;               // 188
+  uint16_t trace_wrap;              // 190
+  uint32_t trace_count;             // 192: entries written
+  uint32_t trace_last_second;       // 196: second of day of the last Time entry + 1
+  uint16_t page_table_entry_count;  // 200: high-water entry offset + 16
+  uint16_t lowmem_signalled;        // 202
+  uint8_t reserved[434 - 204];
 };
 static_assert(sizeof(MmcStruc) == 434);
-static_assert(offsetof(MmcStruc, version) == 54);
-static_assert(offsetof(MmcStruc, media) == 88);
-static_assert(offsetof(MmcStruc, msc_head) == 130);
-static_assert(offsetof(MmcStruc, last_error) == 164);
-static_assert(offsetof(MmcStruc, trace_start) == 180);
+static_assert(offsetof(MmcStruc, version) == 58);
+static_assert(offsetof(MmcStruc, media) == 92);
+static_assert(offsetof(MmcStruc, msc_head) == 134);
+static_assert(offsetof(MmcStruc, last_error) == 168);
+static_assert(offsetof(MmcStruc, trace_start) == 184);
 
 // One trace entry: type, 2 x current function number, three data words.
 struct MemTraceEntry {
