@@ -201,6 +201,9 @@ std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
                 is_directory(std::string(arg.substr(0, second_slash)));
     }
     if (!text.empty()) text.push_back(' ');
+    // A token that begins with "/" is an option even when quoted, so a full
+    // path is given as an explicit edit, which starts the same way.
+    if (is_name && arg.front() == '/') text.append("/E");
     if (is_name && arg.find_first_of(" \t/'\"") != std::string_view::npos) {
       text.push_back('"');
       for (char ch : arg) {

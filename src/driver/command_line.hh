@@ -27,8 +27,10 @@ void ParseOption(std::string_view token, StartOptions& options);
 // argument text. The shell has already split them, so an argument that is a
 // file name is kept whole: one that does not begin with "/", or whose first
 // component names an existing directory ("/home/a/b.txt"), is quoted when it
-// holds a blank, slash or quote. Every other argument is option text and is
-// passed as typed. `is_directory` answers whether a path names a directory.
+// holds a blank, slash or quote, and a full path is given as "/E" and the
+// quoted path (a bare token cannot begin with "/"; both start an edit).
+// Every other argument is option text and is passed as typed.
+// `is_directory` answers whether a path names a directory.
 std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
                                       const std::function<bool(const std::string&)>& is_directory);
 

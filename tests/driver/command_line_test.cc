@@ -211,8 +211,8 @@ TEST(ArgumentText, KeepsFileNamesWholeAndPassesOptions) {
       {{"dir/file.txt"}, "\"dir/file.txt\""},
       {{"my file"}, "\"my file\""},
       {{"say\"hi\".txt"}, "\"say\"\"hi\"\".txt\""},
-      {{"/home/user/notes.txt"}, "\"/home/user/notes.txt\""},
-      {{"/tmp/new"}, "\"/tmp/new\""},
+      {{"/home/user/notes.txt"}, "/E\"/home/user/notes.txt\""},
+      {{"/tmp/new"}, "/E\"/tmp/new\""},
       {{"/etc/hosts"}, "/etc/hosts"},  // "/etc" is not a directory here
       {{"/T", "", "?"}, "/T ?"},
       {{"/N\"a b\""}, "/N\"a b\""},
@@ -229,7 +229,7 @@ TEST(ArgumentText, FileNamesSurviveTheParser) {
     StartOptions parsed;
     ParseCommandLine(nullptr, ArgumentTextFromArguments(arguments, is_directory), parsed);
     EXPECT_EQ(parsed.start_name, name);
-    EXPECT_EQ(parsed.start_mode, StartMode::kEditBare);
+    EXPECT_EQ(parsed.start_mode, name[0] == '/' ? StartMode::kEdit : StartMode::kEditBare);
     EXPECT_TRUE(parsed.trace);
   }
 }

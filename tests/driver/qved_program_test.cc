@@ -1,0 +1,167 @@
+// Runs the built editor program and checks what it writes and its exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/library_builder.hh"
+#include "driver/temp_folder.hh"
+
+namespace qved {
+namespace {
+
+using testing::LibraryBytes;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+struct ProgramRun {
+  std::string out, err;
+  int exit_code = -1;
+};
+
+std::string BinDir() {
+  const char* dir = std::getenv("QVED_BIN_DIR");
+  return dir != nullptr ? dir : QVED_BIN_DIR;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+const char kNoScreen[] =
+    "Qorvin VED: the full-screen session is not available in this build yet.\n";
+
+class QvedProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = folder_.MakeDirectory("data") + "/";
+    folder_.Write("data/QPANEL12.PDS", LibraryBytes({}));
+  }
+
+  // Runs qved with a clean environment: QVEDPATH (when not empty), QVEDOPT
+  // (when given), `input` on standard input.
+  ProgramRun Qved(const std::vector<std::string>& arguments, const std::string& qvedpath,
+                  const char* qvedopt = nullptr, const std::string& input = "") {
+    const std::string in = folder_.Write("stdin", input);
+    std::string command = "env -i PATH=/usr/bin:/bin";
+    if (!qvedpath.empty()) command += " QVEDPATH=" + Quote(qvedpath);
+    if (qvedopt != nullptr) command += " QVEDOPT=" + Quote(qvedopt);
+    command += " " + Quote(BinDir() + "/qved");
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    command += " <" + in + " >" + folder_.path() + "/stdout 2>" + folder_.path() + "/stderr";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWholeFile(folder_.path() + "/stdout");
+    run.err = ReadWholeFile(folder_.path() + "/stderr");
+    return run;
+  }
+  std::string BothPaths() const { return data_ + ";" + data_; }
+
+  TempFolder folder_;
+  std::string data_;
+};
+
+TEST_F(QvedProgramTest, HelpPrintsTheOptionFileAndEnds) {
+  const std::string help = ReadWholeFile(QVED_TEST_DATA_DIR "/../../data/QCLOPT12.TXT");
+  ASSERT_FALSE(help.empty());
+  folder_.Write("data/QCLOPT12.TXT", help);
+  for (const char* option : {"/?", "?"}) {
+    const ProgramRun run = Qved({option, "/T0"}, BothPaths());
+    EXPECT_EQ(run.out, "\n" + data_ + "QCLOPT12.TXT\n" + help) << option;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST_F(QvedProgramTest, HelpFromTheLibraryWinsAndAMissingHelpFilePrintsNothing) {
+  folder_.Write("data/QPANEL12.PDS", LibraryBytes({{"QCLOPT12.TXT", "line one\r\nline two\r\n"}}));
+  folder_.Write("data/QCLOPT12.TXT", "plain help\n");
+  ProgramRun run = Qved({"/?"}, BothPaths());
+  EXPECT_EQ(run.out, "\n" + data_ + "QPANEL12.PDS(QCLOPT12.TXT)\nline one\nline two\n");
+  EXPECT_EQ(run.exit_code, 0);
+
+  folder_.Write("data/QPANEL12.PDS", LibraryBytes({}));
+  std::remove((data_ + "QCLOPT12.TXT").c_str());
+  run = Qved({"/?"}, BothPaths());
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(QvedProgramTest, ShowPathsWaitsForAKey) {
+  const std::string other = folder_.MakeDirectory("other") + "/";
+  const std::string expected = "\nQorvin VED path #1 = " + data_ +
+                               "\nQorvin VED path #2 = " + other +
+                               "\nPress any key to continue.  *** \n";
+  for (const char* key : {"x", ""}) {
+    const ProgramRun run = Qved({"/S"}, data_ + ";" + other, nullptr, key);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, kNoScreen);
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
+  const ProgramRun run = Qved({"notes.txt"}, BothPaths(), "/T");
+  EXPECT_EQ(run.out,
+            "\nQorvin VED V1.2.2 loaded.\n"
+            "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r34\r39\r");
+  EXPECT_EQ(run.err, kNoScreen);
+  EXPECT_EQ(run.exit_code, 0);
+
+  // The command line wins over QVEDOPT.
+  const ProgramRun quiet = Qved({"/T0", "notes.txt"}, BothPaths(), "/T");
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, kNoScreen);
+}
+
+TEST_F(QvedProgramTest, ModuleMapListsEachModuleThenWaits) {
+  const ProgramRun run = Qved({"/Y"}, BothPaths(), nullptr, "\n");
+  ASSERT_EQ(run.out.substr(0, 1), "\n");
+  std::istringstream lines(run.out.substr(1));
+  std::string line;
+  std::vector<std::string> tags;
+  const std::regex format("([A-Z]{3}) [0-9A-F]{4}:[0-9A-F]{4}");
+  std::smatch match;
+  while (std::getline(lines, line) && std::regex_match(line, match, format)) {
+    tags.push_back(match[1]);
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"FND", "MEM", "PLT", "LIB", "DRV"}));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "Press any key to continue.  *** ");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(QvedProgramTest, BadOptionsAreHarmless) {
+  for (const char* argument : {"/Z9", "/N\"unclosed", "/", "'", "/L(x,y"}) {
+    const ProgramRun run = Qved({"/T0", argument}, BothPaths());
+    EXPECT_EQ(run.out, "") << argument;
+    EXPECT_EQ(run.err, kNoScreen) << argument;
+    EXPECT_EQ(run.exit_code, 0) << argument;
+  }
+}
+
+TEST_F(QvedProgramTest, AMissingOrDamagedPanelLibraryEndsTheStartInOrder) {
+  const std::string empty = folder_.MakeDirectory("empty") + "/";
+  ProgramRun run = Qved({"/T"}, empty + ";" + empty);
+  EXPECT_EQ(run.out, "\nQorvin VED V1.2.2 loaded.\n00\r01\r02\r03\r04\r05\r06\r10\r");
+  EXPECT_EQ(run.err, empty + "QPANEL12.PDS:  File not found\n");
+  EXPECT_EQ(run.exit_code, 0);
+
+  folder_.Write("empty/QPANEL12.PDS", "this is not a library and is long enough for a header");
+  run = Qved({"/?"}, empty + ";" + empty);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, empty + "QPANEL12.PDS:  Not a Qorvin PDS\n");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+}  // namespace
+}  // namespace qved
