@@ -139,7 +139,6 @@ OsCode OsCodeFromErrno(int error_number) {
       return kOsErrGeneralFailure;
     case EBUSY:
     case ETXTBSY:
-    case EWOULDBLOCK:
       return kOsErrSharingViolation;
     case EEXIST:
     case ENOTEMPTY:

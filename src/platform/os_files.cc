@@ -143,7 +143,11 @@ OsHandle OpenWithMode(OsName name, uint16_t mode, bool create) {
     } while (rc != 0 && errno == EINTR);
     // A file system without locks still lets the user work; only a lock held
     // by someone else refuses the open.
-    if (rc != 0 && errno == EWOULDBLOCK) return fail(EWOULDBLOCK);
+    if (rc != 0 && errno == EWOULDBLOCK) {
+      close(fd);
+      OsFail(kOsErrSharingViolation);
+      return kOsNoHandle;
+    }
   }
   if (create && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
     return fail(errno);

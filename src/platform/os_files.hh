@@ -56,7 +56,8 @@ inline constexpr uint16_t kOsAttrArchive = 0x20;
 [[nodiscard]] OsCode OsClose(OsHandle handle);
 
 // Reads up to `count` bytes (fewer only at the end of the file); the number
-// read, or 0xFFFF on error.
+// read, or 0xFFFF on error (so a caller that must tell the two apart asks
+// for at most 0xFFFE bytes, or uses `OsReadBlock`).
 [[nodiscard]] uint16_t OsRead(OsHandle handle, void* buffer, uint16_t count);
 // Writes all `count` bytes: 0, or the error code; a write cut short (a full
 // disk) is 112 "Disk full".

@@ -46,7 +46,7 @@ TEST(OsErrorText, ErrnoMapsToTheNearestCode) {
   const Case cases[] = {
       {0, 0},           {ENOENT, 2},  {ENOTDIR, 3},  {EMFILE, 4},   {ENFILE, 4},
       {EACCES, 5},      {EPERM, 5},   {EBADF, 6},    {ENOMEM, 8},   {EXDEV, 17},
-      {EROFS, 19},      {EIO, 31},    {EBUSY, 32},   {ETXTBSY, 32}, {EWOULDBLOCK, 32},
+      {EROFS, 19},      {EIO, 31},    {EBUSY, 32},   {ETXTBSY, 32}, {EAGAIN, 31},
       {EEXIST, 80},     {EINVAL, 87}, {ENOSPC, 112}, {EFBIG, 112},  {ENAMETOOLONG, 206},
       {ECONNRESET, 31}, {ELOOP, 31},
   };
