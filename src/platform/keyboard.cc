@@ -36,9 +36,9 @@ KeybdCode ReadKey(KeyRecord* record, bool wait) {
     KeyRecord read;
     read.code = key.code;
     read.shift = key.shift;
-    (void)MemTraceKey(&read);
-    // Ctrl+Alt+D belongs to the dump facility: the trace took the dump.
-    if (IsCtrlAltD(read)) continue;
+    // Ctrl+Alt+D belongs to the dump facility: the trace took the dump and
+    // the key is dropped.
+    if (MemTraceKey(&read) == MEM_KEY_DUMPED) continue;
     record->code = read.code;
     record->shift = read.shift;
     g_kbd.last = key;
@@ -48,11 +48,6 @@ KeybdCode ReadKey(KeyRecord* record, bool wait) {
 }
 
 }  // namespace
-
-bool IsCtrlAltD(const KeyRecord& record) {
-  return record.code == kKeyCtrlAltD &&
-         (record.shift & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt);
-}
 
 KeybdCode KeybdInit() {
   ApiTrace trace(Id(1));

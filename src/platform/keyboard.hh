@@ -36,10 +36,6 @@ inline constexpr uint16_t kKeyLeftAltAlone = 0xB900;
 inline constexpr uint16_t kKeyRightCtrlAlone = 0xBA00;
 inline constexpr uint16_t kKeyRightAltAlone = 0xBB00;
 
-// The Ctrl+Alt+D key as the terminal layer delivers it.
-inline constexpr uint16_t kKeyCtrlAltD = 0x2000;
-bool IsCtrlAltD(const KeyRecord& record);
-
 [[nodiscard]] KeybdCode KeybdInit();                      // 0x301
 [[nodiscard]] KeybdCode KeybdTerm();                      // 0x302
 [[nodiscard]] KeybdCode KeybdSetAddlKeys(uint16_t mask);  // 0x303
