@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/char_tables.hh"
+#include "memory/mem_lock.hh"
+#include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
 #include "platform/record_file.hh"
 
@@ -545,6 +547,45 @@ TEST(RecordFileRead, ReadingAfterTheEndStaysAtTheEnd) {
     EXPECT_EQ(file.record, 0u);
   }
   EXPECT_EQ(file.records, 1u);
+}
+
+TEST(RecordFileRead, RecordsArriveInTheCallersSubpool) {
+  MemReset();
+  MemOptions options = MemDefaultOptions();
+  options.mgr_max_segments = 3;  // page table, control segment and one more
+  ASSERT_EQ(MemInit(&options), MEM_OK);
+  const uint16_t subpool = MemCreateSp(4096, 4096, 0, 0);
+  ASSERT_NE(subpool, 0);
+
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string name = dir.Write("in.txt", text);
+  CvsBuffer<4096> cvs;
+  cvs->length = static_cast<uint16_t>(name.size());
+  name.copy(cvs->text(), name.size());
+  RecordFile file;
+  file.file_name = cvs;
+  file.buffer_size = 512;
+  file.record_length = 80;
+  file.subpool = subpool;
+  file.format = kRecDelimited | kRecLf;
+  ASSERT_EQ(RecOpenRead(file), kRecOk);
+  std::vector<MemHandle> handles;
+  uint16_t rc = kRecOk;
+  while ((rc = RecRead(file)) == kRecOk && file.record != 0) handles.push_back(file.record);
+  // One 4 KB segment holds only so many lines: the reader
+  // reports the shortage and the lines already delivered stay valid.
+  EXPECT_EQ(rc, kRecNoStorage);
+  ASSERT_GT(handles.size(), 10u);
+  EXPECT_LT(handles.size(), 2000u);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    MemLocked<Cvs> record(handles[i]);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->view(), "line " + std::to_string(i));
+  }
+  EXPECT_EQ(RecClose(file), kRecOk);
+  MemReset();
 }
 
 }  // namespace
