@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os_country.hh"
 
@@ -34,7 +35,8 @@ OsVersionInfo ReadVersion() {
 }  // namespace
 
 const char* OsGetEnv(const char* name) {
-  return name != nullptr ? std::getenv(name) : nullptr;
+  if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return nullptr;
+  return std::getenv(name);
 }
 
 const std::string& OsProgramPath() {

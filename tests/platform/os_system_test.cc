@@ -76,6 +76,8 @@ TEST(OsEnvironment, ProgramPathVersionMachineAndVariables) {
   EXPECT_STREQ(OsGetEnv("QVED_TEST_VALUE"), "x=y");
   EXPECT_EQ(OsGetEnv("QVED_TEST_VAL"), nullptr);
   EXPECT_EQ(OsGetEnv("qved_test_value"), nullptr);
+  EXPECT_EQ(OsGetEnv("QVED_TEST_VALUE=x"), nullptr);
+  EXPECT_EQ(OsGetEnv(""), nullptr);
   unsetenv("QVED_TEST_VALUE");
 }
 
