@@ -115,8 +115,10 @@ int RunDemo() {
   } else {
     Message(block, "Enter commits, F12 rolls back, Esc resets, F3 ends.");
     (void)DpsApplyKey(nullptr, kPrimHome, 0);
+    // The indicator shows why a key was refused until RESET or the end of
+    // the interaction.
+    (void)DpsSetBusy(kIndNone);
     for (;;) {
-      (void)DpsSetBusy(kIndNone);
       (void)DpsShow(2);
       KeyRecord key;
       if (KeybdRead(&key) != KEYBD_OK) break;
@@ -132,11 +134,13 @@ int RunDemo() {
           ++count;
         }
         Message(block, "Committed " + std::to_string(count) + " field(s):" + values);
+        (void)DpsSetBusy(kIndNone);
         continue;
       }
       if (key.code == kF12) {
         (void)DpsRollbackAll(1, 0);
         Message(block, "Rolled back.");
+        (void)DpsSetBusy(kIndNone);
         continue;
       }
       const uint16_t primitive = DemoPrimitive(key);

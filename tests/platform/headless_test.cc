@@ -1,0 +1,112 @@
+// The demonstration form run on the headless screen from key scripts, with
+// the expected screens as text. QVED_REGENERATE=1 prints each screen as it
+// is, ready to paste.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "dps_demo.hh"
+#include "memory/mem_mgr.hh"
+#include "platform/headless.hh"
+
+namespace qved::test {
+namespace {
+
+struct ScreenCase {
+  const char* name;
+  const char* keys;
+  const char* screen;  // rows 0-10 of a 12-row screen
+  const char* oia_indicator = "      ";
+};
+
+const ScreenCase kCases[] = {
+    {"Untouched", "",
+     " Display services demonstration\n"
+     "\n"
+     " Name . . . .\n"
+     " City . . . .  Springfield\n"
+     " Code . . . .  ABCDEFGH\n"
+     " Fixed . . . . 12345\n"
+     " Hex . . . . . Hex!\n"
+     "               4672222222\n"
+     "               8581000000\n"
+     "\n"
+     " Enter commits, F12 rolls back, Esc resets, F3 ends.\n"},
+    {"TypeAndCommit", "Ann<Tab><C-End>Rome<Enter>",
+     " Display services demonstration\n"
+     "\n"
+     " Name . . . .  Ann\n"
+     " City . . . .  Rome\n"
+     " Code . . . .  ABCDEFGH\n"
+     " Fixed . . . . 12345\n"
+     " Hex . . . . . Hex!\n"
+     "               4672222222\n"
+     "               8581000000\n"
+     "\n"
+     " Committed 2 field(s): [Ann] [Rome       ]\n"},
+    {"RollBack", "<Tab>Oslo<F12>",
+     " Display services demonstration\n"
+     "\n"
+     " Name . . . .\n"
+     " City . . . .  Springfield\n"
+     " Code . . . .  ABCDEFGH\n"
+     " Fixed . . . . 12345\n"
+     " Hex . . . . . Hex!\n"
+     "               4672222222\n"
+     "               8581000000\n"
+     "\n"
+     " Rolled back.\n"},
+    // "9" fills the fixed field and the cursor skips the autoskip field to
+    // the hex data; "5" in the high-digit row turns "H" (0x48) into "X".
+    {"AutoskipAndHexRows", "<Down><Down><Down><End>9<Down><Home><Down><Down><Down><Down><Down>5",
+     " Display services demonstration\n"
+     "\n"
+     " Name . . . .\n"
+     " City . . . .  Springfield\n"
+     " Code . . . .  ABCDEFGH\n"
+     " Fixed . . . . 12349\n"
+     " Hex . . . . . Xex!\n"
+     "               5672222222\n"
+     "               8581000000\n"
+     "\n"
+     " Enter commits, F12 rolls back, Esc resets, F3 ends.\n"},
+    {"ProtectedFieldRefusesTyping", "<Up>x", nullptr, "X PROT"},
+    {"ResetClearsIndicator", "<Up>x<Esc>", nullptr, "      "},
+    {"HexRowRefusesG", "<Down><Down><Down><Down><Down>G", nullptr, "X \xAAHEX"},
+};
+
+class DemoScreenTest : public ::testing::TestWithParam<ScreenCase> {
+ protected:
+  void SetUp() override {
+    MemReset();
+    ASSERT_EQ(MemInit(nullptr), MEM_OK);
+    SetActiveScreen(&term_);
+    SetActiveKeyInput(&term_);
+  }
+  void TearDown() override {
+    SetActiveScreen(nullptr);
+    SetActiveKeyInput(nullptr);
+    MemReset();
+  }
+  HeadlessTerminal term_{12, 80};
+};
+
+TEST_P(DemoScreenTest, ShowsTheExpectedScreen) {
+  const ScreenCase& c = GetParam();
+  ASSERT_TRUE(term_.Type(c.keys));
+  ASSERT_EQ(demo::RunDemo(), 0);
+  std::string rows;
+  for (uint16_t r = 0; r < 11; ++r) rows += term_.Row(r) + "\n";
+  if (std::getenv("QVED_REGENERATE") != nullptr) std::cout << c.name << ":\n" << term_.Text(true);
+  if (c.screen != nullptr) {
+    EXPECT_EQ(rows, c.screen);
+  }
+  EXPECT_EQ(term_.Row(11).substr(8, 6), c.oia_indicator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoScreenTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qved::test
