@@ -407,11 +407,22 @@ uint16_t MemGetArbSegLen(uint32_t segment_length, uint16_t variant_flags) {
   return room > header ? static_cast<uint16_t>((room - header) & ~7u) : 0;
 }
 
+namespace {
+// The largest block a new segment could still give.
+void RefreshComputed() {
+  const MmcStruc& m = g.mmc;
+  uint32_t avail = 0;
+  if (m.sticky_code == 0 && m.mgr_cur_segments < m.options.mgr_max_segments &&
+      m.mgr_cur_capacity < m.options.mgr_max_capacity) {
+    avail = static_cast<uint32_t>(m.options.mgr_max_capacity - m.mgr_cur_capacity) * 4096u;
+  }
+  g.mmc.max_contig_free = std::min<uint32_t>(avail, MemClassLength(16) - 16u);
+}
+}  // namespace
+
 const MmcStruc* MemGetPageInfo() {
   (void)Enter(MemFn::MemGetPageInfo);
-  const uint32_t avail = MemAvail();
-  g.mmc.current_function = 2 * static_cast<int>(MemFn::MemGetPageInfo);
-  g.mmc.max_contig_free = std::min<uint32_t>(avail, MemClassLength(16) - 16u);
+  RefreshComputed();
   return &g.mmc;
 }
 
@@ -492,6 +503,7 @@ void MemPrintPageInfo() {
 }
 
 MemStateView MemGetStateView() {
+  RefreshComputed();
   MemStateView v;
   v.mmc = &g.mmc;
   if (g.keyboard != nullptr) {
