@@ -102,7 +102,9 @@ TEST_P(DemoScreenTest, ShowsTheExpectedScreen) {
   if (c.screen != nullptr) {
     EXPECT_EQ(rows, c.screen);
   }
-  EXPECT_EQ(term_.Row(11).substr(8, 6), c.oia_indicator);
+  std::string indicator;
+  for (uint16_t col = 8; col < 14; ++col) indicator += static_cast<char>(term_.CharAt(11, col));
+  EXPECT_EQ(indicator, c.oia_indicator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoScreenTest, ::testing::ValuesIn(kCases),
