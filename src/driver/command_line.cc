@@ -204,7 +204,9 @@ std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
     // A token that begins with "/" is an option even when quoted, so a full
     // path is given as an explicit edit, which starts the same way.
     if (is_name && arg.front() == '/') text.append("/E");
-    if (is_name && arg.find_first_of(" \t/'\"") != std::string_view::npos) {
+    // Names are always quoted: one cut at the end of the option text then
+    // loses its closing quote and is dropped, instead of naming another file.
+    if (is_name) {
       text.push_back('"');
       for (char ch : arg) {
         if (ch == '"') text.push_back('"');

@@ -26,8 +26,8 @@ void ParseOption(std::string_view token, StartOptions& options);
 // Joins the program's arguments (argv without the program name) into one
 // argument text. The shell has already split them, so an argument that is a
 // file name is kept whole: one that does not begin with "/", or whose first
-// component names an existing directory ("/home/a/b.txt"), is quoted when it
-// holds a blank, slash or quote, and a full path is given as "/E" and the
+// component names an existing directory ("/home/a/b.txt"), is quoted (so
+// blanks, slashes and quotes stay part of it), and a full path is given as "/E" and the
 // quoted path (a bare token cannot begin with "/"; both start an edit).
 // Every other argument is option text and is passed as typed.
 // `is_directory` answers whether a path names a directory.

@@ -45,9 +45,14 @@ inline std::string Take(MemHandle& slot) {
 }
 }  // namespace pending_os_command_detail
 
-// The subpool the texts are kept in (the session storage); 0 drops them.
+// The subpool the texts are kept in (the session storage). 0, before the
+// subpool goes away, frees whatever is pending and keeps nothing more.
 inline void SetPendingOsCommandSubpool(uint16_t subpool) {
   pending_os_command_detail::g_subpool = subpool;
+  if (subpool == 0) {
+    pending_os_command_detail::Store(pending_os_command_detail::g_command, {});
+    pending_os_command_detail::Store(pending_os_command_detail::g_directory, {});
+  }
 }
 
 inline void SetPendingOsCommand(std::string_view command) {

@@ -23,7 +23,6 @@ bool FullScreenNotAvailable() {
 
 SubsystemHooks DefaultSubsystemHooks() {
   SubsystemHooks hooks;
-  hooks.read_system_information = &NotBuiltYet;
   hooks.time_processor = &NotBuiltYet;
   hooks.keyboard_binary_mode = &NotBuiltYet;
   hooks.keyboard_normal_mode = &NotBuiltYet;

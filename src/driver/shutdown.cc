@@ -1,6 +1,7 @@
 #include "driver/shutdown.hh"
 
 #include "driver/panel_libraries.hh"
+#include "driver/pending_os_command.hh"
 #include "driver/run_state.hh"
 #include "driver/subsystem_hooks.hh"
 #include "memory/mem_mgr.hh"
@@ -43,6 +44,7 @@ int Shutdown(Session& session) {
   }
   ClosePanelLibraries(session.libraries);
   if (session.memory_started) {
+    SetPendingOsCommandSubpool(0);
     (void)MemTerm();
     session.memory_started = false;
   }

@@ -1,10 +1,7 @@
 #include "driver/startup.hh"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +13,7 @@
 #include "driver/module_map.hh"
 #include "driver/option_help.hh"
 #include "driver/pause_for_key.hh"
+#include "driver/pending_os_command.hh"
 #include "driver/run_state.hh"
 #include "driver/shutdown.hh"
 #include "driver/subsystem_hooks.hh"
@@ -23,6 +21,7 @@
 #include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
+#include "platform/os_environment.hh"
 #include "platform/os_error_text.hh"
 
 namespace qved {
@@ -47,13 +46,6 @@ void WriteStartupFailure(const std::string& text) {
   asm volatile("" : : "r"(area) : "memory");
 }
 
-std::string ProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return {};
-  return std::string(buffer, static_cast<size_t>(length));
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -67,6 +59,7 @@ void UndoEarlyPhases(Session& session) {
     session.keyboard_binary = false;
   }
   if (session.memory_started) {
+    SetPendingOsCommandSubpool(0);
     (void)MemTerm();
     session.memory_started = false;
   }
@@ -137,6 +130,7 @@ bool RunStartupDriver(Session& session) {
     UndoEarlyPhases(session);
     return false;
   }
+  SetPendingOsCommandSubpool(session.session_subpool);
 
   RecordPhase(10);
   std::string tried;
@@ -167,14 +161,14 @@ int RunEditor(std::span<const char* const> arguments) {
   SetRunState(RunState::kStarting);
 
   // System information; the search paths exist before the options are read.
-  hooks.read_system_information();
+  // There is no system case map: the national fallback applies.
+  (void)OsStartup();
   ApplyNationalCase(nullptr);
-  const std::string program = ProgramPath();
-  SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(),
-                 std::getenv("QVEDPATH"));
+  const std::string& program = OsProgramPath();
+  SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(), OsGetEnv("QVEDPATH"));
   SetDataFileSources(DataFileSources{&session.paths, nullptr});
 
-  ParseCommandLine(std::getenv("QVEDOPT"), ArgumentTextFromArguments(arguments, &IsDirectory),
+  ParseCommandLine(OsGetEnv("QVEDOPT"), ArgumentTextFromArguments(arguments, &IsDirectory),
                    session.options);
   SetPhaseTrace(session.options.trace);
 

@@ -9,9 +9,6 @@
 namespace qved {
 
 struct SubsystemHooks {
-  // Start-up step 2: operating-system version, information segment, country
-  // information, machine and coprocessor.
-  void (*read_system_information)();
   // Phase 0: processor timing (skipped with /G).
   void (*time_processor)();
   // Phase 3: keyboard into binary mode, keyboard identification.

@@ -206,15 +206,15 @@ TEST(ArgumentText, KeepsFileNamesWholeAndPassesOptions) {
   const auto is_directory = [&](const std::string& path) { return directories.count(path) > 0; };
   const ArgumentsCase cases[] = {
       {{}, ""},
-      {{"file.txt"}, "file.txt"},
-      {{"/B/T", "name"}, "/B/T name"},
+      {{"file.txt"}, "\"file.txt\""},
+      {{"/B/T", "name"}, "/B/T \"name\""},
       {{"dir/file.txt"}, "\"dir/file.txt\""},
       {{"my file"}, "\"my file\""},
       {{"say\"hi\".txt"}, "\"say\"\"hi\"\".txt\""},
       {{"/home/user/notes.txt"}, "/E\"/home/user/notes.txt\""},
       {{"/tmp/new"}, "/E\"/tmp/new\""},
       {{"/etc/hosts"}, "/etc/hosts"},  // "/etc" is not a directory here
-      {{"/T", "", "?"}, "/T ?"},
+      {{"/T", "", "?"}, "/T \"?\""},
       {{"/N\"a b\""}, "/N\"a b\""},
   };
   for (const ArgumentsCase& c : cases) {
@@ -232,6 +232,24 @@ TEST(ArgumentText, FileNamesSurviveTheParser) {
     EXPECT_EQ(parsed.start_mode, name[0] == '/' ? StartMode::kEdit : StartMode::kEditBare);
     EXPECT_TRUE(parsed.trace);
   }
+}
+
+}  // namespace
+}  // namespace qved
+
+namespace qved {
+namespace {
+
+TEST(ArgumentText, ANameCutByTheLengthLimitIsDroppedNotShortened) {
+  const std::string name(300, 'n');
+  const std::vector<const char*> arguments = {"/T", name.c_str()};
+  StartOptions parsed;
+  ParseCommandLine(nullptr,
+                   ArgumentTextFromArguments(arguments, [](const std::string&) { return false; }),
+                   parsed);
+  EXPECT_TRUE(parsed.trace);
+  EXPECT_EQ(parsed.start_mode, StartMode::kNone);
+  EXPECT_EQ(parsed.start_name, "");
 }
 
 }  // namespace
