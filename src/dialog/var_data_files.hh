@@ -1,0 +1,60 @@
+#pragma once
+// The start-up driver's side of the variable services: binds the variable
+// files to the driver's data-file lookup and search path #1, and passes the
+// debugging options on. Header-only and included only by the driver, so the
+// dialog library itself does not depend on the driver.
+#include <string>
+
+#include "dialog/tree.hh"
+#include "dialog/var_hooks.hh"
+#include "dialog/variable_file.hh"
+#include "driver/data_file.hh"
+#include "driver/session.hh"
+
+namespace qved {
+
+namespace var_data_files_detail {
+
+inline bool Open(std::string_view name, bool library_first, VarFileSource* source) {
+  auto* ref = new DataFileRef;
+  if (!OpenDataFile(name, library_first, *ref)) {
+    delete ref;
+    return false;
+  }
+  if (ref->library != nullptr) {
+    source->member =
+        RecordSource{ref->library->file_handle(), ref->library->member_offset(), ref->size};
+  } else {
+    source->file = ref->file;
+  }
+  source->token = ref;
+  return true;
+}
+
+inline void Close(VarFileSource* source) {
+  auto* ref = static_cast<DataFileRef*>(source->token);
+  if (ref != nullptr) {
+    CloseDataFile(*ref);
+    delete ref;
+  }
+  *source = VarFileSource{};
+}
+
+inline std::string SaveDirectory() {
+  return std::string(CurrentSession().paths.first());
+}
+
+}  // namespace var_data_files_detail
+
+// Call once before the variable services start (before phase 21).
+inline void VarUseDriverServices(const Session& session) {
+  VarFileAccess access;
+  access.open = &var_data_files_detail::Open;
+  access.close = &var_data_files_detail::Close;
+  access.save_directory = &var_data_files_detail::SaveDirectory;
+  (void)VarSetFileAccess(access);
+  TreeSetDebugLevel(session.options.debug_level);
+  VarSetDebugMode(session.options.debug_on);
+}
+
+}  // namespace qved
