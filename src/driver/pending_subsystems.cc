@@ -1,9 +1,11 @@
-// Default hooks for the subsystems this program does not contain yet. Each
-// says what it stands for; none pretends to do the work. The screen set-up
+// Default hooks: the subsystems that are part of the program, and named
+// stand-ins for those it does not contain yet. No stand-in pretends to do
+// the work. The screen set-up
 // fails with a notice, so that the program ends in order instead of
 // showing a screen that does not exist.
 #include "driver/console_write.hh"
 #include "driver/subsystem_hooks.hh"
+#include "driver/variable_services_startup.hh"
 
 namespace qved {
 namespace {
@@ -28,7 +30,7 @@ SubsystemHooks DefaultSubsystemHooks() {
   hooks.keyboard_normal_mode = &NotBuiltYet;
   hooks.query_screen_size = &NotBuiltYet;
   hooks.set_macro_startup_flag = &NotBuiltYet;
-  hooks.start_variable_services = &NotBuiltYetSucceeds;
+  hooks.start_variable_services = &StartDialogVariables;
   hooks.start_dialogs = &NotBuiltYetSucceeds;
   hooks.apply_keyboard_rate = &NotBuiltYet;
   hooks.query_screen_mode = &NotBuiltYet;
@@ -38,7 +40,7 @@ SubsystemHooks DefaultSubsystemHooks() {
   hooks.start_logical_screens = &NotBuiltYetSucceeds;
   hooks.release_screen = &NotBuiltYet;
   hooks.end_dialogs = &NotBuiltYet;
-  hooks.end_variable_services = &NotBuiltYet;
+  hooks.end_variable_services = &EndDialogVariables;
   hooks.end_macro_interface = &NotBuiltYet;
   return hooks;
 }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -112,9 +113,13 @@ TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
   const ProgramRun run = Qved({"notes.txt"}, BothPaths(), "/T");
   EXPECT_EQ(run.out,
             "\nQorvin VED V1.2.2 loaded.\n"
-            "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r34\r39\r");
+            "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r24\r25\r26\r34\r39\r");
   EXPECT_EQ(run.err, kNoScreen);
   EXPECT_EQ(run.exit_code, 0);
+  // The shutdown ended the variable services: the user's pools were written
+  // to path #1.
+  EXPECT_TRUE(std::filesystem::exists(data_ + "QUPROF12.VP"));
+  EXPECT_TRUE(std::filesystem::exists(data_ + "QUKEYS12.VP"));
 
   // The command line wins over QVEDOPT.
   const ProgramRun quiet = Qved({"/T0", "notes.txt"}, BothPaths(), "/T");
