@@ -1,0 +1,208 @@
+// The demonstration program in a real pseudo-terminal through ncursesw,
+// read back with libvterm: keys typed as a terminal sends them, the screen
+// checked cell by cell.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.hh"
+
+namespace qved::test {
+namespace {
+
+class PtyRun {
+ public:
+  PtyRun(int rows, int cols) : rows_(rows), cols_(cols) {
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &PtyRun::Output, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~PtyRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+    vterm_free(vt_);
+  }
+
+  bool Start(const std::string& program) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(cols_);
+    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return true;
+  }
+
+  // Reads output until nothing more arrives for `quiet_ms`.
+  void Settle(int quiet_ms = 60, int limit_ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, quiet_ms) <= 0) return;
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+    }
+  }
+
+  void Text(const std::u32string& text) {
+    for (char32_t c : text) {
+      vterm_keyboard_unichar(vt_, c, VTERM_MOD_NONE);
+      Settle(15);
+    }
+    Settle();
+  }
+  void Key(VTermKey key, VTermModifier mod = VTERM_MOD_NONE) {
+    vterm_keyboard_key(vt_, key, mod);
+    Settle();
+  }
+  void Raw(const std::string& bytes) {
+    (void)!write(fd_, bytes.data(), bytes.size());
+    Settle();
+  }
+
+  std::string Row(int row) {
+    std::string text;
+    for (int col = 0; col < cols_; ++col) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+      const uint32_t c = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+      const int byte = Cp437FromUnicode(c);
+      AppendCp437AsUtf8(static_cast<uint8_t>(byte < 0 ? '?' : byte), text);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  VTermScreenCell Cell(int row, int col) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    return cell;
+  }
+  VTermPos CursorPos() {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+  template <typename Done>
+  bool Await(Done done, int limit_ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!done() && std::chrono::steady_clock::now() < end) Settle(20, 100);
+    return done();
+  }
+
+  // Reads output until row `row` reads `text` (the program may be slow on a
+  // busy machine); returns the row as it reads at the end.
+  std::string AwaitRow(int row, const std::string& text, int limit_ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (Row(row) != text && std::chrono::steady_clock::now() < end) Settle(20, 100);
+    return Row(row);
+  }
+
+  // The exit status, or -1 when the program did not end in time.
+  int Wait(int limit_ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      Settle(20, 100);
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static void Output(const char* s, size_t len, void* user) {
+    auto* self = static_cast<PtyRun*>(user);
+    (void)!write(self->fd_, s, len);
+  }
+
+  int rows_, cols_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+void ExpectRow(PtyRun& run, int row, const std::string& text) {
+  EXPECT_EQ(run.AwaitRow(row, text), text);
+}
+
+const std::string kDemo = std::string(QVED_BIN_DIR) + "/dps_demo";
+
+TEST(TerminalTest, DemoInAPseudoTerminal) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start(kDemo));
+  run.Settle(150);
+  ExpectRow(run, 0, " Display services demonstration");
+  ExpectRow(run, 3, " City . . . .  Springfield");
+  ExpectRow(run, 10, " Enter commits, F12 rolls back, Esc resets, F3 ends.");
+  // The hex rows and the OIA in its colours: white on blue.
+  ExpectRow(run, 7, "               4672222222");
+  const VTermScreenCell oia = run.Cell(23, 0);
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&oia.bg));
+  EXPECT_EQ(oia.bg.indexed.idx, 4);
+  EXPECT_EQ(run.CursorPos().row, 2);
+  EXPECT_EQ(run.CursorPos().col, 15);
+
+  run.Text(U"Ann");
+  ExpectRow(run, 2, " Name . . . .  Ann");
+  run.Key(VTERM_KEY_TAB);
+  run.Key(VTERM_KEY_END, VTERM_MOD_CTRL);  // ERASE_EOF
+  run.Text(U"Zürich");
+  ExpectRow(run, 3, " City . . . .  Zürich");
+  // An escape sequence the terminal layer does not know is dropped whole.
+  run.Raw("\x1b[99;7~");
+  run.Text(U"!");
+  ExpectRow(run, 3, " City . . . .  Zürich!");
+  // Typing on a label is refused: "X PROT" in the OIA until RESET (Esc).
+  run.Key(VTERM_KEY_UP);
+  run.Key(VTERM_KEY_UP);
+  run.Key(VTERM_KEY_UP);
+  run.Text(U"x");
+  EXPECT_TRUE(run.Await([&] { return run.Row(23).substr(8, 6) == "X PROT"; })) << run.Row(23);
+  // Esc alone is known only when nothing follows it in time.
+  run.Key(VTERM_KEY_ESCAPE);
+  EXPECT_TRUE(run.Await([&] { return run.Row(23).substr(8, 6) == "      "; })) << run.Row(23);
+
+  run.Key(VTERM_KEY_ENTER);
+  ExpectRow(run, 10, " Committed 2 field(s): [Ann] [Zürich!    ]");
+  run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST(TerminalTest, TooSmallATerminalStopsWithAMessage) {
+  PtyRun run(20, 60);
+  ASSERT_TRUE(run.Start(kDemo));
+  EXPECT_EQ(run.Wait(), 1);
+  // The message may wrap: rows are joined as the terminal shows them.
+  std::string all;
+  for (int r = 0; r < 20; ++r) all += run.Row(r);
+  EXPECT_NE(all.find("needs at least 80 columns and 4 rows"), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace qved::test
