@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "memory/mem_mgr.hh"
 #include "platform/record_file.hh"
 
 namespace qved {
@@ -85,8 +86,12 @@ struct Name {
   CvsBuffer<256> buffer;
 };
 
-void ReadAll(benchmark::State& state, const std::string& path, uint16_t delimiter) {
+// `into_subpool`: every record becomes a block of a memory-manager subpool,
+// as the editor's load does; otherwise the records are only looked at.
+void ReadAll(benchmark::State& state, const std::string& path, uint16_t delimiter,
+             bool into_subpool = false) {
   Name name(path);
+  if (into_subpool && MemInit(nullptr) != MEM_OK) state.SkipWithError("no memory manager");
   const auto buffer_size = static_cast<uint16_t>(state.range(0));
   uint64_t bytes = 0;
   for (auto _ : state) {
@@ -96,6 +101,10 @@ void ReadAll(benchmark::State& state, const std::string& path, uint16_t delimite
     file.record_length = kRecordLength;
     file.format = kRecDelimited | delimiter;
     file.tab_width = 8;
+    if (into_subpool) {
+      file.subpool = MemCreateSp(65536, 65536, 0, 54);
+      if (file.subpool == 0) state.SkipWithError("no subpool");
+    }
     if (RecOpenRead(file) != kRecOk) state.SkipWithError("open failed");
     uint64_t characters = 0;
     while (RecRead(file) == kRecOk && RecHasRecord(file)) characters += RecRecordText(file).size();
@@ -103,7 +112,9 @@ void ReadAll(benchmark::State& state, const std::string& path, uint16_t delimite
     if (file.records != kLines) state.SkipWithError("wrong record count");
     bytes += file.bytes;
     (void)RecClose(file);
+    if (into_subpool) (void)MemDestroySp(file.subpool);
   }
+  if (into_subpool) (void)MemTerm();
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),
@@ -118,6 +129,9 @@ void BM_ReadCrLf(benchmark::State& state) {
 }
 void BM_ReadAutoOnCrLf(benchmark::State& state) {
   ReadAll(state, TheFiles().crlf, kRecCrOrLf);
+}
+void BM_ReadLfIntoSubpool(benchmark::State& state) {
+  ReadAll(state, TheFiles().lf, kRecLf, true);
 }
 
 void WriteAll(benchmark::State& state, uint16_t delimiter, uint16_t tab_width) {
@@ -180,6 +194,7 @@ void BM_WcLinesCrLf(benchmark::State& state) {
 BENCHMARK(BM_ReadLf)->Arg(8192)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadCrLf)->Arg(8192)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAutoOnCrLf)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadLfIntoSubpool)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteLf)->Arg(8192)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteCrLf)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteLfTabCompress)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,6 @@
 #include "platform/record_file.hh"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -44,16 +44,47 @@ uint16_t RecCheckRequest(const RecordFile& file, bool writing) {
   return kRecOk;
 }
 
+namespace {
+
+// Usage code of the work storage's subpool: "File Load/Save Services".
+constexpr uint16_t kWorkUsage = 8;
+
+// Allocates the work block: from a subpool of its own when the memory
+// manager runs, else from the heap. Null when storage is exhausted.
+uint8_t* AllocateStorage(RecordFileWork& work, uint32_t size) {
+  // One segment: the block, its 8-byte rounding and the segment header.
+  const uint32_t segment = std::min<uint32_t>((size + 8 + 16 + 4095) / 4096 * 4096, 65536);
+  work.subpool = MemCreateSp(segment, segment, 0, kWorkUsage);
+  if (work.subpool != 0) {
+    void* block = MemAllocLock(work.subpool, size, &work.block);
+    if (block != nullptr) return static_cast<uint8_t*>(block);
+    (void)MemDestroySp(work.subpool);
+    work.subpool = 0;
+    return nullptr;
+  }
+  if (MemGetLastError() != MEM_NOTINIT) return nullptr;
+  work.heap_storage.reset(new (std::nothrow) uint8_t[size]);
+  return work.heap_storage.get();
+}
+
+void ReleaseStorage(RecordFileWork& work) {
+  if (work.subpool == 0) return;
+  (void)MemUnlock(work.block);
+  (void)MemDestroySp(work.subpool);
+  work.subpool = 0;
+}
+
+}  // namespace
+
 uint16_t RecAllocateWork(RecordFile& file, bool writing) {
   auto* work = new (std::nothrow) RecordFileWork;
   if (work == nullptr) return kRecNoStorage;
   const uint32_t size = 260u + file.buffer_size + file.record_length;
-  work->storage.reset(new (std::nothrow) uint8_t[size]);
-  if (!work->storage) {
+  uint8_t* base = AllocateStorage(*work, size);
+  if (base == nullptr) {
     delete work;
     return kRecNoStorage;
   }
-  uint8_t* base = work->storage.get();
   work->byte_class = base;
   work->buffer = base + 256;
   work->text = reinterpret_cast<char*>(base + 260 + file.buffer_size);
@@ -90,6 +121,7 @@ void RecReleaseWork(RecordFile& file) {
   // Closing an input opened by name cannot lose data; its result is moot.
   if (work->owned) (void)work->owned.Close();
   work->replacement.Abandon();
+  ReleaseStorage(*work);
   delete work;
   file.work = nullptr;
 }

@@ -52,6 +52,20 @@ void TakeStatistics(RecordFile& file, const RecordFileWork& work, uint8_t value)
   work.byte_class[value] = kRecClassData;
 }
 
+// The first byte in [scan, stop) whose class is not plain data, or stop.
+// Unrolled: the loop runs over every byte of the file.
+inline const uint8_t* SkipData(const uint8_t* table, const uint8_t* scan, const uint8_t* stop) {
+  while (stop - scan >= 8) {
+    if (table[scan[0]] | table[scan[1]] | table[scan[2]] | table[scan[3]] | table[scan[4]] |
+        table[scan[5]] | table[scan[6]] | table[scan[7]]) {
+      break;
+    }
+    scan += 8;
+  }
+  while (scan < stop && table[*scan] == kRecClassData) ++scan;
+  return scan;
+}
+
 // Fills the empty buffer from the input. `*got` is false when nothing more
 // came (end of file or of the member; the state records it). An operating
 // system failure is returned as its code.
@@ -124,8 +138,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
     const uint8_t* end = work.buffer + work.fill;
     if (storing) {
       const uint8_t* stop = end - begin > limit - length ? begin + (limit - length) : end;
-      const uint8_t* scan = begin;
-      while (scan < stop && table[*scan] == kRecClassData) ++scan;
+      const uint8_t* scan = SkipData(table, begin, stop);
       const uint32_t run = static_cast<uint32_t>(scan - begin);
       std::memcpy(work.text + length, begin, run);
       length += run;
@@ -135,8 +148,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
         continue;
       }
     } else {
-      const uint8_t* scan = begin;
-      while (scan < end && table[*scan] == kRecClassData) ++scan;
+      const uint8_t* scan = SkipData(table, begin, end);
       if (scan != begin) *cut = true;
       work.pos += static_cast<uint32_t>(scan - begin);
       if (scan == end) continue;
@@ -210,8 +222,7 @@ bool ReadCounted(RecordFile& file, RecordFileWork& work, uint32_t expected, OsCo
     const uint8_t* begin = work.buffer + work.pos;
     const uint32_t room = std::min(keep - length, work.fill - work.pos);
     const uint8_t* stop = begin + room;
-    const uint8_t* scan = begin;
-    while (scan < stop && table[*scan] == kRecClassData) ++scan;
+    const uint8_t* scan = SkipData(table, begin, stop);
     const uint32_t run = static_cast<uint32_t>(scan - begin);
     std::memcpy(work.text + length, begin, run);
     length += run;

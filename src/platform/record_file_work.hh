@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/char_tables.hh"
+#include "memory/mem_types.hh"
 #include "platform/record_file.hh"
 
 namespace qved {
@@ -25,8 +26,12 @@ enum RecByteClass : uint8_t {
 
 struct RecordFileWork {
   // Work storage: the class table, the buffer and the work string, in one
-  // block of 260 + buffer size + record length bytes.
-  std::unique_ptr<uint8_t[]> storage;
+  // block of 260 + buffer size + record length bytes, locked while the file
+  // is open in a subpool of its own. Without a memory manager (tools, tests)
+  // the block comes from the heap.
+  uint16_t subpool = 0;
+  MemHandle block = kNullHandle;
+  std::unique_ptr<uint8_t[]> heap_storage;
   uint8_t* byte_class = nullptr;  // 256 entries
   uint8_t* buffer = nullptr;
   char* text = nullptr;  // work string, capacity = record length

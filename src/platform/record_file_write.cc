@@ -39,6 +39,8 @@ OsCode Put(RecordFile& file, RecordFileWork& work, const void* data, uint32_t co
 // Replaces runs of blanks that end a tab-width chunk by a tab, in place. The
 // last chunk, when partial, stays as it is. Returns the new length.
 uint32_t CompressTabs(char* text, uint32_t length, uint32_t tab_width) {
+  // Most lines hold no two blanks in a row, and then nothing changes.
+  if (memmem(text, length, "  ", 2) == nullptr) return length;
   uint32_t out = 0;
   uint32_t start = 0;
   for (; start + tab_width <= length; start += tab_width) {

@@ -552,7 +552,9 @@ TEST(RecordFileRead, ReadingAfterTheEndStaysAtTheEnd) {
 TEST(RecordFileRead, RecordsArriveInTheCallersSubpool) {
   MemReset();
   MemOptions options = MemDefaultOptions();
-  options.mgr_max_segments = 3;  // page table, control segment and one more
+  // The page table, the control segment, the reader's work segment and one
+  // segment for the records.
+  options.mgr_max_segments = 4;
   ASSERT_EQ(MemInit(&options), MEM_OK);
   const uint16_t subpool = MemCreateSp(4096, 4096, 0, 0);
   ASSERT_NE(subpool, 0);
@@ -584,7 +586,18 @@ TEST(RecordFileRead, RecordsArriveInTheCallersSubpool) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->view(), "line " + std::to_string(i));
   }
+  // No segment is left for a second reader's work storage.
+  RecordFile second;
+  second.file_name = cvs;
+  second.buffer_size = 512;
+  second.record_length = 80;
+  second.format = kRecDelimited | kRecLf;
+  EXPECT_EQ(RecOpenRead(second), kRecNoStorage);
+  EXPECT_EQ(second.work, nullptr);
+  // Closing gives the work segment back.
   EXPECT_EQ(RecClose(file), kRecOk);
+  EXPECT_EQ(RecOpenRead(second), kRecOk);
+  EXPECT_EQ(RecClose(second), kRecOk);
   MemReset();
 }
 
