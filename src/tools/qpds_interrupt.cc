@@ -55,7 +55,7 @@ void QpdsInterruptRemove() {
   g_installed = false;
 }
 
-void QpdsInterruptSetNewFile(const std::string& path) {
+void QpdsInterruptSetUnfinishedFile(const std::string& path) {
   g_new_file_set = 0;
   if (path.empty() || path.size() >= sizeof g_new_file) return;
   std::memcpy(g_new_file, path.c_str(), path.size() + 1);

@@ -3,7 +3,7 @@
 // in, Ctrl-C ends the program at once: "QPDS terminating" is written and
 // turned into "QPDS terminated." by three backspaces (with "  PDS not
 // changed." for the operations that change a library), the unfinished
-// ".PYQ" file is removed, and the exit code is 1. From the swap on the
+// ".PYQ" or export file is removed, and the exit code is 1. From the swap on the
 // signal is ignored, so that the swap always completes.
 #include <string>
 
@@ -15,8 +15,9 @@ void QpdsInterruptInstall(int output_handle, bool changes_library);
 // Restores the previous handling of the signal.
 void QpdsInterruptRemove();
 
-// The ".PYQ" file that the handler removes (empty: none).
-void QpdsInterruptSetNewFile(const std::string& path);
+// The unfinished file that the handler removes: the ".PYQ" file of a
+// rewrite, or the file an export is writing (empty: none).
+void QpdsInterruptSetUnfinishedFile(const std::string& path);
 // From here on the signal is ignored.
 void QpdsInterruptSwapStarted();
 

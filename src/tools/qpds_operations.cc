@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -42,9 +43,16 @@ void PutCount(QpdsContext& context, size_t count, std::string_view text) {
 // `written` sees each member taken from a disk file. False (with the error
 // reported) when the library stayed as it was.
 bool RewriteAndSwap(QpdsContext& context, ToolLibrary& library, const LibMemberWritten& written) {
-  const std::string new_path = LibCompanionName(library.path, ".PYQ");
-  const std::string old_path = LibCompanionName(library.path, ".PYL");
-  QpdsInterruptSetNewFile(new_path);
+  // A library reached through a symbolic link is replaced where it lies, so
+  // the link keeps pointing at the current library.
+  std::string target = library.path;
+  if (char* real = ::realpath(library.path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const std::string new_path = LibCompanionName(target, ".PYQ");
+  const std::string old_path = LibCompanionName(target, ".PYL");
+  QpdsInterruptSetUnfinishedFile(new_path);
   LibFailure failure;
   if (!LibRewrite(library.handle, library.path, new_path, library.directory, library.permissions,
                   written, &failure)) {
@@ -55,14 +63,14 @@ bool RewriteAndSwap(QpdsContext& context, ToolLibrary& library, const LibMemberW
   QpdsInterruptSwapStarted();
   context.errors.set_level(1);
   LibFailure cleanup;
-  const bool swapped = LibSwap(library.path, new_path, old_path, &failure, &cleanup);
+  const bool swapped = LibSwap(target, new_path, old_path, &failure, &cleanup);
   if (!swapped) {
     context.errors.ReportSystemError(failure.file, failure.code);
   } else if (cleanup.code != kOsOk) {
     context.errors.ReportSystemError(cleanup.file, cleanup.code);
   }
   context.errors.set_level(2);
-  QpdsInterruptSetNewFile("");
+  QpdsInterruptSetUnfinishedFile("");
   return swapped;
 }
 
@@ -108,7 +116,9 @@ bool ExportOne(QpdsContext& context, const ToolLibrary& library, const LibEntry&
     context.errors.ReportSystemError(target, OsCodeFromErrno(errno));
     return false;
   }
+  QpdsInterruptSetUnfinishedFile(temp);
   auto fail = [&](const std::string& file, OsCode code) {
+    QpdsInterruptSetUnfinishedFile("");
     ::close(fd);
     ::unlink(temp.c_str());
     context.errors.ReportSystemError(file, code);
@@ -147,18 +157,16 @@ bool ExportOne(QpdsContext& context, const ToolLibrary& library, const LibEntry&
   times[0].tv_nsec = times[1].tv_nsec = 0;
   if (::futimens(fd, times) != 0) return fail(target, OsCodeFromErrno(errno));
   if (::fsync(fd) != 0) return fail(target, OsCodeFromErrno(errno));
-  if (::close(fd) != 0) {
+  const int closed = ::close(fd);
+  const int renamed = closed == 0 ? ::rename(temp.c_str(), target.c_str()) : -1;
+  if (renamed != 0) {
     const OsCode code = OsCodeFromErrno(errno);
     ::unlink(temp.c_str());
+    QpdsInterruptSetUnfinishedFile("");
     context.errors.ReportSystemError(target, code);
     return false;
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const OsCode code = OsCodeFromErrno(errno);
-    ::unlink(temp.c_str());
-    context.errors.ReportSystemError(target, code);
-    return false;
-  }
+  QpdsInterruptSetUnfinishedFile("");
   return true;
 }
 
@@ -219,12 +227,21 @@ void ImportFiles(QpdsContext& context, const std::string& library,
       FindFiles(context, directory, pattern, *qualified);
   if (!files) return;
 
+  // The library never becomes a member of itself, nor do its companion
+  // files (a leftover ".PYQ" would be the very file being written).
   std::string library_directory;
   std::string library_name;
   SplitPath(*path, &library_directory, &library_name);
+  std::string unused;
+  std::string new_name;
+  std::string old_name;
+  SplitPath(LibCompanionName(*path, ".PYQ"), &unused, &new_name);
+  SplitPath(LibCompanionName(*path, ".PYL"), &unused, &old_name);
   size_t changed = 0;
   for (const std::string& name : *files) {
-    if (name == library_name && directory == library_directory) continue;
+    if (directory == library_directory &&
+        (name == library_name || name == new_name || name == old_name))
+      continue;
     const std::string full = directory + "/" + name;
     const std::string member = ToolUpperCase(name);
     if (!LibIsValidMemberName(member)) {

@@ -237,6 +237,28 @@ TEST_F(QpdsTest, ImportSkipsWhatCannotBeAMember) {
   EXPECT_EQ(Library(), LibraryBytes({{"OK.TXT", "ok"}}));
 }
 
+TEST_F(QpdsTest, LeftoverCompanionFilesAreNeitherImportedNorKept) {
+  ASSERT_EQ(Qpds({"LIB", "/N"}).exit_code, 0);
+  testing::WriteText(Path("LIB.PYQ"), "half-written library");
+  testing::WriteText(Path("LIB.PYL"), "old library of an interrupted swap");
+  testing::WriteText(Path("A"), "a");
+  testing::SetLocalMtime(Path("A"), 1993, 3, 5, 0, 0, 0);
+  EXPECT_EQ(Qpds({"LIB", "/I", "*"}).out, Line93("A", 1) + "1 file(s) imported.\n");
+  EXPECT_EQ(Library(), LibraryBytes({{"A", "a"}}));
+  ExpectNoCompanions();
+}
+
+TEST_F(QpdsTest, LibraryBehindASymbolicLinkIsReplacedWhereItLies) {
+  fs::create_directory(Path("real"));
+  testing::WriteBytes(Path("real/LIB.PDS"), LibraryBytes(Members({"A", "B"})));
+  fs::create_symlink("real/LIB.PDS", Path("LIB.PDS"));
+  EXPECT_EQ(Qpds({"LIB", "/W", "A"}).out, Line93("A", 9) + "1 member(s) erased.\n");
+  EXPECT_TRUE(fs::is_symlink(Path("LIB.PDS")));
+  EXPECT_EQ(Library("real/LIB.PDS"), LibraryBytes(Members({"B"})));
+  EXPECT_FALSE(fs::exists(Path("real/LIB.PYQ")));
+  EXPECT_FALSE(fs::exists(Path("real/LIB.PYL")));
+}
+
 TEST_F(QpdsTest, ListPatterns) {
   WriteLibrary(Members({"A", "A.PAN", "A.PANX", "A.TXT", "A1", "AB.C", "B"}));
   auto lines = [](const std::vector<std::string>& names) {
