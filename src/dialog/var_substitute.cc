@@ -13,8 +13,8 @@ void* g_context = nullptr;
 // Appends the value of `name` to dest; false when the variable does not
 // exist.
 bool AppendValue(Cvs* dest, std::string_view name) {
-  if (name.size() > kVarNameMax) return false;
-  VarName n(name);
+  VarName n;
+  if (!VarNormaliseName(name, n)) return false;
   if (g_lookup != nullptr) {
     CvsBuffer<1024> value;
     if (!g_lookup(n, value, g_context)) return false;

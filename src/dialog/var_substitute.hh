@@ -9,8 +9,8 @@
 
 namespace qved {
 
-// Looks a name up in place of `VarGet`: fills `value` and answers whether
-// the variable exists.
+// Looks a name (upper-cased) up in place of `VarGet`: fills `value` and
+// answers whether the variable exists.
 using VarSubstitutionLookup = bool (*)(const Cvs* name, Cvs* value, void* context);
 
 // dest := src with every reference replaced, cut at dest's capacity. Returns
