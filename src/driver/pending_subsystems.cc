@@ -34,7 +34,7 @@ SubsystemHooks DefaultSubsystemHooks() {
   hooks.start_dialogs = &NotBuiltYetSucceeds;
   hooks.apply_keyboard_rate = &NotBuiltYet;
   hooks.query_screen_mode = &NotBuiltYet;
-  hooks.apply_colour_options = &NotBuiltYet;
+  hooks.install_colour_table = nullptr;
   hooks.restore_keyboard_rate = &NotBuiltYet;
   hooks.set_up_screen = &FullScreenNotAvailable;
   hooks.start_logical_screens = &NotBuiltYetSucceeds;

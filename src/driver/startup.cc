@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/colour_options.hh"
 #include "driver/command_line.hh"
 #include "driver/console_write.hh"
 #include "driver/data_file.hh"
@@ -198,7 +199,7 @@ int RunEditor(std::span<const char* const> arguments) {
     session.keyboard_rate_step = true;
     hooks.apply_keyboard_rate();
     hooks.query_screen_mode();
-    hooks.apply_colour_options();
+    ApplyProfileColourOptions(hooks.install_colour_table);
 
     RecordPhase(39);
     session.screen_up = hooks.set_up_screen();

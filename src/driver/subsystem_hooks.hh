@@ -6,6 +6,8 @@
 // Each is a plain function pointer with a named default in
 // pending_subsystems.cc; a subsystem that lands replaces its default there.
 // Tests replace them to watch the order of calls.
+#include "driver/colour_options.hh"
+
 namespace qved {
 
 struct SubsystemHooks {
@@ -29,7 +31,9 @@ struct SubsystemHooks {
   // colour options (ZCLROPTS).
   void (*apply_keyboard_rate)();
   void (*query_screen_mode)();
-  void (*apply_colour_options)();
+  // The screen attribute table from ZCLROPTS; null until the screen layer
+  // can take one.
+  void (*install_colour_table)(const ColourTable& table);
   // Start-up step 13: the keyboard's rate and delay from before phase 34.
   void (*restore_keyboard_rate)();
   // Phase 39: the physical screen, the screen-change callback, the screen
