@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.hh"
 
@@ -109,12 +110,12 @@ TermInput CursesKey(int code) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
+std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in) {
   // Glyphs go out as UTF-8; fall back to a UTF-8 locale when the
   // environment names none.
   setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SCREEN* screen = newterm(nullptr, out != nullptr ? out : stdout, in != nullptr ? in : stdin);
   if (screen == nullptr) {
     if (error) *error = "The terminal cannot be used for full-screen output (check TERM).";
     return nullptr;
@@ -203,10 +204,13 @@ void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_
     if (std::memcmp(&shown_[from * 2], &image[from * 2], (to - from) * 2) == 0) continue;
     if (r >= static_cast<uint32_t>(LINES)) continue;
     ++rows_sent_;
-    for (uint32_t i = from; i < to; ++i) {
-      const uint32_t c = i - r * cols;
-      if (c >= static_cast<uint32_t>(COLS)) break;
-      const uint8_t ch = image[i * 2], at = image[i * 2 + 1];
+    const uint32_t first_col = from - r * cols;
+    const uint32_t n = std::min<uint32_t>(
+        to - from, static_cast<uint32_t>(COLS) > first_col ? COLS - first_col : 0);
+    static std::vector<cchar_t> row_cells_;  // the row being sent
+    row_cells_.resize(n);
+    for (uint32_t j = 0; j < n; ++j) {
+      const uint8_t ch = image[(from + j) * 2], at = image[(from + j) * 2 + 1];
       wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
       attr_t attrs = A_NORMAL;
       short pair = 0;
@@ -217,10 +221,13 @@ void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_
         if (at & 8) attrs |= A_BOLD;
         if ((at & 0x70) != 0 && (at & 7) == 0) attrs |= A_REVERSE;
       }
-      cchar_t cell;
-      setcchar(&cell, glyph, attrs, pair, nullptr);
-      mvadd_wch(static_cast<int>(r), static_cast<int>(c), &cell);
+      setcchar(&row_cells_[j], glyph, attrs, pair, nullptr);
     }
+    // The whole run at once: no cursor movement or control processing per
+    // cell, and the bottom-right cell does not scroll the screen.
+    if (n > 0)
+      mvadd_wchnstr(static_cast<int>(r), static_cast<int>(first_col), row_cells_.data(),
+                    static_cast<int>(n));
     std::memcpy(&shown_[from * 2], &image[from * 2], (to - from) * 2);
   }
   move(cursor_row_, cursor_col_);

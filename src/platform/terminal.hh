@@ -4,6 +4,7 @@
 // mapped to the terminal's; only rows that differ from what the terminal
 // already shows are sent. Keys become PC key codes (see terminal_keys.hh).
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,12 @@ namespace qved {
 
 class Terminal : public Screen, public KeyInput {
  public:
-  // Takes over the controlling terminal. Returns null with a message in
-  // `error` when the terminal cannot be used. The size is not checked here:
-  // start-up asks ScreenSizeProblem(Mode()).
-  static std::unique_ptr<Terminal> Open(std::string* error);
+  // Takes over the terminal on `out` and `in` (standard output and input
+  // unless given). Returns null with a message in `error` when the terminal
+  // cannot be used. The size is not checked here: start-up asks
+  // ScreenSizeProblem(Mode()).
+  static std::unique_ptr<Terminal> Open(std::string* error, FILE* out = nullptr,
+                                        FILE* in = nullptr);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

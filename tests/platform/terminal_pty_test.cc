@@ -1,0 +1,96 @@
+// The ncurses terminal in-process on a pseudo-terminal: only rows that
+// changed are sent, and keys read through terminfo arrive as PC codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard_codes.hh"
+#include "platform/terminal.hh"
+
+namespace qved::test {
+namespace {
+
+class TerminalPtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    out_ = fdopen(dup(slave_), "w");
+    in_ = fdopen(dup(slave_), "r");
+    std::string error;
+    terminal_ = Terminal::Open(&error, out_, in_);
+    ASSERT_TRUE(terminal_) << error;
+  }
+  void TearDown() override {
+    terminal_.reset();
+    Drain();
+    if (out_) std::fclose(out_);
+    if (in_) std::fclose(in_);
+    close(slave_);
+    close(master_);
+  }
+  // Keeps the pseudo-terminal's output buffer from filling up.
+  void Drain() {
+    char buffer[4096];
+    pollfd p{master_, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && read(master_, buffer, sizeof buffer) > 0) {
+    }
+  }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+
+  int master_ = -1, slave_ = -1;
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+  std::unique_ptr<Terminal> terminal_;
+};
+
+TEST_F(TerminalPtyTest, SendsOnlyChangedRows) {
+  const VideoMode mode = terminal_->Mode();
+  ASSERT_EQ(mode.rows, 24);
+  ASSERT_EQ(mode.cols, 80);
+  EXPECT_TRUE(mode.colour);
+  std::vector<uint8_t> image(24 * 80 * 2);
+  for (size_t i = 0; i < image.size(); i += 2) {
+    image[i] = 'x';
+    image[i + 1] = 0x07;
+  }
+  terminal_->Show(image.data(), 80, 0, 24 * 80);
+  Drain();
+  EXPECT_EQ(terminal_->RowsSent(), 24u);
+  terminal_->Show(image.data(), 80, 0, 24 * 80);
+  EXPECT_EQ(terminal_->RowsSent(), 24u);
+  image[(5 * 80 + 7) * 2 + 1] = 0x1F;  // one attribute
+  image[(9 * 80 + 0) * 2] = 0xC4;      // one character
+  terminal_->Show(image.data(), 80, 0, 24 * 80);
+  Drain();
+  EXPECT_EQ(terminal_->RowsSent(), 26u);
+}
+
+TEST_F(TerminalPtyTest, KeysThroughTerminfo) {
+  // F1, Ctrl+Left, numeric Enter, an unknown sequence, Alt+x, a letter.
+  Send(
+      "\x1bOP\x1b[1;5D\x1bOM\x1b[99;9~\x1bx"
+      "a\xc3\xa9");
+  std::vector<uint16_t> codes;
+  PcKey key;
+  while (codes.size() < 6 && terminal_->Read(key, true)) codes.push_back(key.code);
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x3B00, 0x73E0, 0xE00D, 0x2D00, 0x1E61, 0x0082}));
+  EXPECT_FALSE(terminal_->Read(key, false));
+}
+
+}  // namespace
+}  // namespace qved::test
