@@ -1,0 +1,148 @@
+// Setters of the screen: colours, display options, cursor, margins and the
+// stored screen-mode settings.
+#include "dialog/sysvar_screen.hh"
+#include "dialog/sysvar_setters.hh"
+#include "dialog/sysvar_settings.hh"
+#include "dialog/var_access.hh"
+#include "driver/deferred_work.hh"
+#include "platform/dps.hh"
+
+namespace qved {
+namespace {
+
+// Display option bits: `which` 0 is the first option byte, 1 the second.
+void SetDisplayOption(int which, uint8_t bit, bool on) {
+  uint8_t bytes[2] = {DpsOptions(0), DpsOptions(1)};
+  bytes[which] = static_cast<uint8_t>(on ? bytes[which] | bit : bytes[which] & ~bit);
+  DpsSetOptions(bytes[0], bytes[1]);
+}
+
+// The colour switch: Y only on a colour display when the value does not
+// begin with N. A change of the current table's switch is written to
+// ZCLROPTS and installed, as the start-up does with ZCLROPTS.
+void SetColourSwitchSetting(SysvarValue& value) {
+  const bool on = SysvarVideoMode().colour && SysvarFirstUpper(value) != 'N';
+  value.Set(on ? "Y" : "N");
+  ColourTable table = SysvarCurrentColours();
+  if ((ColourSwitch(table) != 0) == on) return;
+  SetColourSwitch(table, on ? 1 : 0);
+  CvsBuffer<2 * kColourTableSize> hex;
+  CvsToHex(hex, table);
+  (void)VarPut(kVarColourOptions, hex->view());
+  // Before the display services are set up the start-up installs ZCLROPTS.
+  (void)DpsSetCurrColors(table);
+  RequestDeferredWork(kDeferColoursChanged);
+}
+
+void MarkScreenModeChanged() {
+  Sysvars().screen_mode_changed = true;
+}
+
+void SetScreenModeBit(uint8_t bit, bool on) {
+  SysvarSettings& s = Sysvars();
+  s.screen_mode_bits =
+      static_cast<uint8_t>(on ? s.screen_mode_bits | bit : s.screen_mode_bits & ~bit);
+  MarkScreenModeChanged();
+}
+
+uint8_t Rows(SysvarValue& value) {
+  MarkScreenModeChanged();
+  return static_cast<uint8_t>(RuleNumber(value, 25, 255, 0));
+}
+
+}  // namespace
+
+bool SysvarSetDisplay(uint16_t n, SysvarValue& value) {
+  SysvarSettings& s = Sysvars();
+  switch (n) {
+    case 3:
+      SetColourSwitchSetting(value);
+      return true;
+    case 5:
+      SetDisplayOption(0, 0x20, RuleYesNoDefaultY(value));
+      return true;
+    case 6:
+      s.cursor_size_insert = static_cast<uint8_t>(RuleNumber(value, 0, 100, 0));
+      return true;
+    case 7:
+      s.cursor_size_overtype = static_cast<uint8_t>(RuleNumber(value, 0, 100, 0));
+      return true;
+    case 14:
+      s.vertical_cursor_margin = static_cast<uint8_t>(RuleNumber(value, 0, 255, 1));
+      RequestDeferredWork(kDeferColoursChanged);
+      return true;
+    case 15:
+      SetDisplayOption(0, kDpsOptCursorShape, RuleYesNoDefaultY(value));
+      return true;
+    case 16:
+      SetDisplayOption(0, kDpsOptInsOffOnBusy, RuleYesNoDefaultY(value));
+      return true;
+    case 17:
+      SetDisplayOption(0, kDpsOptInsOffOnInsFull, RuleYesNoDefaultN(value));
+      return true;
+    case 18:
+      SetDisplayOption(0, kDpsOptInsOffOnProt, RuleYesNoDefaultY(value));
+      return true;
+    case 19:
+      SetDisplayOption(0, kDpsOptInsOffOnReset, RuleYesNoDefaultY(value));
+      return true;
+    case 43: {
+      bool on = SysvarFirstUpper(value) == 'Y';
+      if (SysvarStarting() && SysvarStart().no_timing) on = false;
+      value.Set(on ? "Y" : "N");
+      SetDisplayOption(1, 0x10, on);
+      return true;
+    }
+    case 44: {
+      const bool on = RuleYesNoDefaultN(value);
+      SetDisplayOption(1, kDpsOpt2ShowField, on);
+      SetDisplayOption(1, 0x08, !on);
+      return true;
+    }
+    case 46:
+      SetScreenModeBit(kScreenModeBit1, RuleYesNoExactN(value));
+      return true;
+    case 47:
+      SetScreenModeBit(kScreenModeBit2, RuleYesNoExactN(value));
+      return true;
+    case 48:
+      SetScreenModeBit(kScreenModeFontAtStart, RuleYesNoExactN(value));
+      return true;
+    case 49:
+      SetScreenModeBit(kScreenModeFontAtExit, RuleYesNoExactN(value));
+      return true;
+    case 51:
+      SetDisplayOption(1, 0x01, RuleYesNoDefaultY(value));
+      return true;
+    case 52:
+      s.rows_first = Rows(value);
+      return true;
+    case 53:
+      s.rows_second = Rows(value);
+      return true;
+    case 54:
+      s.rows_full_screen_start = Rows(value);
+      return true;
+    case 55:
+      s.rows_full_screen_exit = Rows(value);
+      return true;
+    case 56:
+      s.rows_windowed_start = Rows(value);
+      return true;
+    case 57:
+      s.rows_windowed_exit = Rows(value);
+      return true;
+    case 58:
+      s.horizontal_cursor_margin = static_cast<uint8_t>(RuleNumber(value, 0, 255, 1));
+      RequestDeferredWork(kDeferColoursChanged);
+      return true;
+    case 61:
+      SetDisplayOption(1, 0x20, RuleYesNoDefaultN(value));
+      MarkScreenModeChanged();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qved

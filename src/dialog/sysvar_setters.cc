@@ -1,0 +1,107 @@
+#include "dialog/sysvar_setters.hh"
+
+#include "dialog/sysvar_settings.hh"
+#include "driver/pending_os_command.hh"
+#include "driver/run_state.hh"
+#include "foundation/country_info.hh"
+#include "platform/os_time.hh"
+
+namespace qved {
+
+bool SysvarStarting() {
+  return CurrentRunState() == RunState::kStarting;
+}
+
+bool SysvarRunSetter(uint16_t n, SysvarValue& value) {
+  if (n == 0 || n > kSysvarSetterCount) return false;
+  return SysvarSetSession(n, value) || SysvarSetDisplay(n, value) || SysvarSetKeyboard(n, value);
+}
+
+std::string SysvarSetterText(uint16_t n, std::string_view text) {
+  SysvarValue value(text);
+  if (!SysvarRunSetter(n, value)) return std::string(text);
+  return std::string(value.view());
+}
+
+// Sound, file lists, edit sessions, the application manager, dates and
+// times, search thresholds, scrolling, profiles, the clipboard.
+bool SysvarSetSession(uint16_t n, SysvarValue& value) {
+  SysvarSettings& s = Sysvars();
+  switch (n) {
+    case 1:
+      OsSetSound(RuleYesNoDefaultY(value));
+      return true;
+    case 2:
+      s.file_search_attributes =
+          RuleYesNoDefaultN(value) ? kFileSearchHiddenSystem : kFileSearchNormal;
+      return true;
+    case 4:
+      // Any earlier command is dropped; the variable itself stays empty.
+      (void)TakePendingOsCommand();
+      if (!value.view().empty()) SetPendingOsCommand(value.view());
+      value.Set("");
+      return true;
+    case 8:
+      if (RuleYesNoDefaultY(value)) {
+        s.global_bits |= kGlobalSetting02;
+      } else {
+        s.global_bits &= static_cast<uint8_t>(~kGlobalSetting02);
+      }
+      return true;
+    case 9:
+      s.command_delimiter = RuleCommandDelimiter(value);
+      return true;
+    case 10:
+      s.edit_read_only_files = RuleYesNoDefaultY(value);
+      return true;
+    case 11:
+      s.edit_files_in_use = RuleYesNoDefaultY(value);
+      return true;
+    case 12:
+      s.file_list_sort_keys = RuleSortKeys(value);
+      return true;
+    case 13:
+      s.keep_edited_file_open = RuleYesNoDefaultY(value);
+      return true;
+    case 20:
+      s.date_order = static_cast<uint8_t>(RuleNumber(value, 0, 3, CurrentCountryInfo().date_order));
+      return true;
+    case 21:
+      s.date_separator = RuleOneChar(value, CurrentCountryInfo().date_separator);
+      return true;
+    case 22:
+      s.clock_24_hour = RuleNumber(value, 0, 1, CurrentCountryInfo().time_format & 1) == 1;
+      return true;
+    case 23:
+      s.time_separator = RuleOneChar(value, CurrentCountryInfo().time_separator);
+      return true;
+    case 40:
+      s.max_logical_screens = static_cast<uint8_t>(RuleNumber(value, 1, 4, 2));
+      return true;
+    case 41:
+      s.shift_table_exact = static_cast<uint8_t>(RuleNumber(value, 1, 255, 3));
+      return true;
+    case 42:
+      s.shift_table_ignore_case = static_cast<uint8_t>(RuleNumber(value, 1, 255, 1));
+      return true;
+    case 45:
+      s.command_line_file_option = RuleYesNoDefaultN(value);
+      return true;
+    case 50:
+      s.default_scroll_amount = RuleScrollAmount(value);
+      return true;
+    case 59:
+      s.write_every_profile = RuleYesNoDefaultY(value);
+      return true;
+    case 60:
+      CvsCopyView(s.clipboard_name, RuleClipboardName(value));
+      return true;
+    case 62:
+      s.upper_case_file_names = RuleYesNoDefaultN(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qved
