@@ -1,8 +1,9 @@
 // Fuzzes the record reader. The first 8 bytes choose the request (format
 // flags, record length, tab width, buffer size, and whether the data is read
 // as a whole file or as a byte range of it, like a library member); the rest
-// is the file. Every record read must fit the record length; the records are
-// then written back through the writer to exercise it on the same data.
+// is the file. Records are delivered into a memory-manager subpool as the
+// editor's load does; every record must fit the record length and arrive
+// whole; the records are then written back through the writer.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
 #include "platform/record_file.hh"
 
@@ -27,6 +29,8 @@ int MemoryFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qved;
+  static const bool memory = MemInit(nullptr) == MEM_OK;
+  if (!memory) std::abort();
   if (size < 8) return 0;
   const uint16_t format = static_cast<uint16_t>(data[0] | data[1] << 8);
   const uint16_t lrecl = static_cast<uint16_t>(1 + (data[2] | (data[3] & 0x1F) << 8));
@@ -38,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int fd = MemoryFile(data, size);
   RecordFile file;
+  file.subpool = MemCreateSp(65536, 65536, 0, 54);
+  if (file.subpool == 0) std::abort();
   file.format = format;
   file.record_length = lrecl;
   file.tab_width = tab_width;
@@ -65,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t count = 0;
     while (RecRead(file) == kRecOk && RecHasRecord(file)) {
       if (RecRecordText(file).size() > lrecl) std::abort();
+      Cvs* record = static_cast<Cvs*>(MemLock(file.record));
+      if (record == nullptr || record->view() != RecRecordText(file)) std::abort();
+      MemUnlock(file.record);
       if (++count > size + 1) std::abort();  // every record takes at least one byte
       if (writing && RecWrite(writer, RecRecordText(file)) != kRecOk) std::abort();
     }
@@ -73,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)RecClose(file);
     if (writing && RecCloseWrite(writer) != kRecOk) std::abort();
   }
+  if (MemDestroySp(file.subpool) != MEM_OK) std::abort();
   close(out);
   close(fd);
   return 0;
