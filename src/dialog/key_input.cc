@@ -1,0 +1,157 @@
+#include "dialog/key_input.hh"
+
+#include <string>
+
+#include "dialog/key_codes.hh"
+#include "dialog/key_definition.hh"
+#include "dialog/key_stack.hh"
+#include "dialog/key_table.hh"
+#include "dialog/msg_show.hh"
+#include "platform/dps.hh"
+#include "platform/keyboard.hh"
+#include "platform/os_break.hh"
+#include "platform/os_time.hh"
+
+namespace qved {
+namespace {
+
+constexpr uint16_t kBeepMs = 50;
+constexpr uint16_t kAlarmHz = 440;
+constexpr uint16_t kRefusedHz = 311;
+constexpr uint16_t kUndefinedHz = 220;
+
+InputEnd g_end = InputEnd::kNone;
+std::string g_command;
+KeyBeepRoutine g_beep = nullptr;
+KeySplitLineCheck g_split_check = nullptr;
+
+void Beep(uint16_t frequency) {
+  if (g_beep != nullptr) {
+    g_beep(frequency, kBeepMs);
+  } else {
+    OsBeep(frequency, kBeepMs);
+  }
+}
+
+void ApplyPrimitive(uint16_t primitive, uint16_t code) {
+  KeyRecord record;
+  record.code = code;
+  if (DpsApplyKey(&record, primitive, 1) != DPS_OK) Beep(kRefusedHz);
+}
+
+// The next key: from the key stack, else from the keyboard (after showing
+// what the keys so far changed). False when no key can be read.
+bool NextKey(uint16_t* code) {
+  if (KeyStackNext(code)) return true;
+  (void)DpsShow(0);
+  KeyRecord record;
+  if (KeybdRead(&record) != KEYBD_OK) return false;
+  *code = record.code;
+  return true;
+}
+
+}  // namespace
+
+bool KeyApply(uint16_t code) {
+  const KeyEvent event = NormaliseKey(code);
+  std::string name;
+  uint16_t defined = 0;
+  bool found = false;
+  if (KeyName(event.primary, &name)) {
+    defined = event.primary;
+    found = true;
+  } else if (event.has_alternative && KeyName(event.alternative, &name)) {
+    defined = event.alternative;
+    found = true;
+  }
+  std::string definition;
+  if (found && !KeyCurrentDefinition(defined, &definition)) definition.clear();
+
+  if (definition.find_first_not_of(" ,") != std::string::npos) {
+    const KeyAction action = InterpretKeyDefinition(definition);
+    switch (action.kind) {
+      case KeyActionKind::kPushed:
+        return false;
+      case KeyActionKind::kPrimitive:
+        ApplyPrimitive(action.primitive, MakeKeyCode(action.character, 0));
+        return false;
+      case KeyActionKind::kEnter:
+        g_end = InputEnd::kEnter;
+        return true;
+      case KeyActionKind::kRollback:
+        g_end = InputEnd::kRollback;
+        return true;
+      case KeyActionKind::kCommand:
+        g_end = InputEnd::kCommand;
+        g_command = definition;
+        return true;
+    }
+    return false;
+  }
+  switch (event.kind) {
+    case KeyKind::kNoKey:
+      break;
+    case KeyKind::kFunction:
+      Beep(kUndefinedHz);
+      break;
+    case KeyKind::kCharacter:
+      ApplyPrimitive(kPrimAscii, code);
+      break;
+  }
+  return false;
+}
+
+int ReadAction() {
+  (void)DpsSetBusy(kIndNone);
+  if (OsBreakPending()) {
+    (void)KeybdPurge();
+    KeyStackClear();
+    OsClearBreak();
+  }
+  if (MsgTakeAlarm()) Beep(kAlarmHz);
+  KeyRecord state;
+  (void)KeybdStat(&state);
+
+  for (;;) {
+    g_end = InputEnd::kNone;
+    g_command.clear();
+    bool ended = false;
+    while (!ended) {
+      uint16_t code = 0;
+      if (!NextKey(&code)) {
+        (void)DpsSetBusy(kIndWait);
+        return 0;
+      }
+      ended = KeyApply(code);
+    }
+    if (g_split_check != nullptr && g_split_check()) {
+      Beep(kRefusedHz);
+      continue;
+    }
+    break;
+  }
+  (void)DpsSetBusy(kIndWait);
+  return 1;
+}
+
+InputEnd KeyInputEnd() {
+  return g_end;
+}
+
+std::string_view KeyPendingCommand() {
+  return g_command;
+}
+
+KeyBeepRoutine KeySetBeepRoutine(KeyBeepRoutine routine) {
+  KeyBeepRoutine previous = g_beep;
+  g_beep = routine;
+  return previous;
+}
+
+KeySplitLineCheck KeySetSplitLineCheck(KeySplitLineCheck check) {
+  KeySplitLineCheck previous = g_split_check;
+  g_split_check = check;
+  return previous;
+}
+
+}  // namespace qved
