@@ -19,7 +19,7 @@ void SetKeyboardKind(SysvarValue& value) {
   const uint16_t n = value.number >= 3 ? 0 : value.number;
   const bool starting = SysvarStarting();
   bool examine = !start.running_under_dos || n == 1 || n == 2 ||
-                 (starting && !start.user_profile_present && value.number >= 3);
+                 (starting && !SysvarUserProfilePresent() && value.number >= 3);
   if (starting && start.no_timing && start.running_under_dos) examine = false;
   uint16_t kind = 0;
   if (examine) {
@@ -53,7 +53,7 @@ void SetLoneKey(SysvarValue& value, uint16_t bit, std::string_view variable, boo
     n = 0;
   } else if (right_ctrl && n > 3) {
     // On a first run an enhanced keyboard's right Ctrl becomes ENTER.
-    n = SysvarStarting() && !start.user_profile_present && s.largest_keyboard_kind != 0 &&
+    n = SysvarStarting() && !SysvarUserProfilePresent() && s.largest_keyboard_kind != 0 &&
                 !start.dos_version_10_30
             ? 1
             : 0;
@@ -80,7 +80,7 @@ void SetKeyboardRateSwitch(SysvarValue& value) {
   if (SysvarStarting()) {
     if (start.no_timing) {
       c = 'N';
-    } else if (start.user_profile_present) {
+    } else if (SysvarUserProfilePresent()) {
       if (c != 'Y') c = 'N';
     } else if (c != 'N') {
       c = 'Y';

@@ -1,5 +1,6 @@
 #include "dialog/sysvar_settings.hh"
 
+#include "dialog/var_startup.hh"
 #include "foundation/country_info.hh"
 
 namespace qved {
@@ -19,6 +20,10 @@ SysvarStartInfo& SysvarStart() {
 }
 SysvarKeyboardOps& SysvarKeyboard() {
   return g_keyboard;
+}
+
+bool SysvarUserProfilePresent() {
+  return VarUserProfilePresent();
 }
 
 uint8_t SysvarDateOrder() {

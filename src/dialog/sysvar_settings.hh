@@ -95,8 +95,6 @@ struct SysvarSettings {
 // What the getters and setters need to know about the run. The start-up
 // and the subsystems that own these facts fill them in.
 struct SysvarStartInfo {
-  // QUPROF12.VP exists along the search paths (noted at phase 21).
-  bool user_profile_present = false;
   // /G: no processor timing, keyboard rate and lone keys off at start-up.
   bool no_timing = false;
   // The build runs on the old single-tasking system (never here).
@@ -128,6 +126,10 @@ struct SysvarKeyboardOps {
 SysvarSettings& Sysvars();
 SysvarStartInfo& SysvarStart();
 SysvarKeyboardOps& SysvarKeyboard();
+
+// QUPROF12.VP exists along the search paths (noted by the variable services
+// at phase 21): false on a first run.
+bool SysvarUserProfilePresent();
 
 // The effective date and time conventions: the setting, else the country's.
 uint8_t SysvarDateOrder();
