@@ -105,7 +105,9 @@ int LibSeekMember(Library* library, uint32_t position) {
 uint16_t LibReadMember(Library* library, void* buffer, uint16_t count) {
   if (library == nullptr || !library->has_member_) return 0;
   const uint32_t remaining = library->member_.length - library->position_;
-  const uint32_t wanted = count < remaining ? count : remaining;
+  // 0xFFFF is the error answer, so one call never reads more than 0xFFFE.
+  const uint32_t limit = count < kOsReadError ? count : kOsReadError - 1;
+  const uint32_t wanted = limit < remaining ? limit : remaining;
   if (wanted == 0) return 0;
   const uint64_t where = static_cast<uint64_t>(library->member_.offset) + library->position_;
   if (where > 0xFFFFFFFFu) {

@@ -80,9 +80,9 @@ class Library {
 // is taken as its length. 1, or 0 when there is no current member.
 int LibSeekMember(Library* library, uint32_t position);
 
-// Reads at most `count` bytes of the current member from its position, never
-// beyond its end, and advances. The number read, or 0xFFFF on a read error
-// (last error set). 0 at the end of the member or without a current member.
+// Reads at most `count` bytes (at most 0xFFFE in one call) of the current
+// member from its position, never beyond its end, and advances. The number read, or 0xFFFF on a
+// read error (last error set). 0 at the end of the member or without a current member.
 [[nodiscard]] uint16_t LibReadMember(Library* library, void* buffer, uint16_t count);
 
 // Closes the file and frees the library. Null is allowed.

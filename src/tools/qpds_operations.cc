@@ -302,6 +302,13 @@ void ExportMembers(QpdsContext& context, const std::string& library,
   for (const LibWorkEntry& work : lib.directory.entries()) {
     if (!MatchMember(work.entry.name_view(), pattern)) continue;
     PutListLine(context.out, work.entry);
+    // The name comes from the library file: one that is not a member name
+    // ("../X", "A/B") must not lead the copy out of the target directory.
+    if (!LibIsValidMemberName(work.entry.name_view())) {
+      context.out.PutText(work.entry.name_view());
+      context.out.PutLine(":  Invalid member name.");
+      continue;
+    }
     const std::string target = directory + "/" + std::string(work.entry.name_view());
     if (ExportOne(context, lib, work.entry, directory, target)) ++count;
   }

@@ -405,6 +405,16 @@ TEST_F(QpdsTest, ExportWritesFilesWithTheMembersTimes) {
             std::string(kBanner) + Path("nodir/A.TXT") + ":  File not found, RC = 2.\n");
 }
 
+TEST_F(QpdsTest, ExportNeverLeavesTheTargetFolder) {
+  fs::create_directory(Path("out"));
+  WriteLibrary({{"../ESCAPE", "x"}, {"A", "a"}});
+  const ProgramResult result = Qpds({"LIB", "/X", "out/*"});
+  EXPECT_EQ(result.out, Line93("../ESCAPE", 1) + "../ESCAPE:  Invalid member name.\n" +
+                            Line93("A", 1) + "1 member(s) exported.\n");
+  EXPECT_FALSE(fs::exists(Path("ESCAPE")));
+  EXPECT_EQ(testing::ReadText(Path("out/A")), "a");
+}
+
 TEST_F(QpdsTest, DamagedLibrariesAreReportedAndLeftAlone) {
   const Bytes good = LibraryBytes(Members({"A.TXT", "B.TXT"}));
   auto patched = [&](size_t at, std::vector<uint8_t> values, size_t size = 0) {
