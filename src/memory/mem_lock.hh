@@ -27,7 +27,9 @@ template <typename T = void>
 class [[nodiscard]] MemLocked {
  public:
   MemLocked() = default;
-  explicit MemLocked(MemHandle h) : handle_(h), pointer_(static_cast<T*>(MemLock(h))) {}
+  // A null handle locks nothing (and is no error).
+  explicit MemLocked(MemHandle h)
+      : handle_(h), pointer_(h != kNullHandle ? static_cast<T*>(MemLock(h)) : nullptr) {}
   explicit MemLocked(Handle<T> h) : MemLocked(h.raw()) {}
   MemLocked(const MemLocked&) = delete;
   MemLocked& operator=(const MemLocked&) = delete;

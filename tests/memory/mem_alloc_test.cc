@@ -334,6 +334,44 @@ TEST_F(MemAllocTest, AbortPendingFlagEndsThroughTheAbortRoutine) {
   MemSetAbortHook(nullptr, nullptr);
 }
 
+struct LineRecordForTest {
+  int number;
+};
+
+TEST_F(MemAllocTest, TypedHandleAndFailedGuard) {
+  Init();
+  const uint16_t sp = Subpool();
+  const Handle<LineRecordForTest> line(MemAlloc(sp, sizeof(LineRecordForTest)));
+  ASSERT_TRUE(line);
+  {
+    MemLocked<LineRecordForTest> record(line);
+    record->number = 42;
+    record.modified();
+  }
+  EXPECT_EQ(MemLocked<LineRecordForTest>(line)->number, 42);
+  EXPECT_EQ(Handle<LineRecordForTest>(line.raw()), line);
+  // A guard whose lock failed holds nothing and unlocks nothing.
+  MemLocked<> none(kNullHandle);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.release(), MEM_OK);
+  EXPECT_TRUE(DumpCalls().empty());
+}
+
+TEST_F(MemAllocTest, PagingCallsKeepSegmentsResident) {
+  Init();
+  const uint16_t sp = Subpool();
+  const MemHandle h = MemAlloc(sp, 8);
+  void* before = MemHandToPtr(h);
+  EXPECT_EQ(MemPageOutSp(sp), MEM_OK);
+  EXPECT_EQ(MemPageOut(), MEM_OK);
+  EXPECT_EQ(MemPageIn(), MEM_OK);
+  EXPECT_EQ(MemPageInSp(sp), MEM_OK);
+  EXPECT_EQ(MemPageOutSp(999), MEM_SPNOTDEF);
+  EXPECT_EQ(MemHandToPtr(h), before);
+  EXPECT_EQ(MemRegGblInfo(1, 2, 3), MEM_OK);
+  EXPECT_EQ(MemGetPageInfo()->page_outs, 0u);
+}
+
 TEST_F(MemAllocTest, NamesAndTexts) {
   EXPECT_STREQ(MemFunctionName(1), "MemInit");
   EXPECT_STREQ(MemFunctionName(44), "MemLock");
