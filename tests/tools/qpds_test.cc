@@ -132,6 +132,8 @@ TEST_F(QpdsTest, CommandLineRules) {
       {{"lib", "/L"}, 0, Path("lib.PDS") + ":  File not found, RC = 2.\n", ""},
       {{"sub/../LIB", "/L", "A*"}, 0, "", Line93("A.TXT", 13) + "1 member(s).\n"},
       {{"./nope", "/L"}, 0, Path("nope.PDS") + ":  File not found, RC = 2.\n", ""},
+      // A name too long to qualify; the message line is cut at 254 characters.
+      {{std::string(5000, 'n'), "/L"}, 0, std::string(254, 'n') + "\n", ""},
   };
   for (const Case& c : cases) {
     std::string label;
