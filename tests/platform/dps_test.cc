@@ -373,6 +373,19 @@ TEST_F(DpsTest, ResizeIsNoticedAndAdopted) {
   EXPECT_EQ(term_->Row(9).substr(8, 6), "X WAIT");
 }
 
+TEST_F(DpsTest, AVeryLargeTerminalIsUsedUpToTheRowsThatFit) {
+  // 300 columns by 80 rows needs more than one segment: the image keeps the
+  // 72 rows that fit, and that is not a change of mode.
+  Start(80, 300);
+  EXPECT_EQ(mode_.rows, 72);
+  EXPECT_EQ(mode_.cols, 300);
+  EXPECT_EQ(DpsGetMode(nullptr), 0);
+  EXPECT_FALSE(DpsModeChanged());
+  ASSERT_EQ(DpsSetCsrPos(0, 70, 299, 0), DPS_OK);
+  ASSERT_EQ(Key(kPrimRightPhysical), DPS_OK);
+  EXPECT_EQ(Cursor().cell, 0);
+}
+
 TEST_F(DpsTest, EveryCallIsTraced) {
   MemReset();
   MemOptions options = MemDefaultOptions();
