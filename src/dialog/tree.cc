@@ -381,11 +381,13 @@ uint16_t TreeStore(TreeHandle table_handle, const Cvs* key, const Cvs* data1, co
   walk.x = NodeLock(table->head);
   walk.p = NodeLock(table->head);
   walk.g = NodeLock(table->head);
+  // `less` is the side of the key at x, compared once per node.
+  bool less = false;
   for (;;) {
     walk.gg = std::move(walk.g);
     walk.g = std::move(walk.p);
     walk.p = std::move(walk.x);
-    const MemHandle next = walk.LessThan(walk.p) ? walk.p->left : walk.p->right;
+    const MemHandle next = less ? walk.p->left : walk.p->right;
     if (next == walk.sentinel) break;
     walk.x = NodeLock(next);
     if (!walk.x) {
@@ -393,13 +395,20 @@ uint16_t TreeStore(TreeHandle table_handle, const Cvs* key, const Cvs* data1, co
       FreeItem(copy2);
       return trace.exit(kTreeNotFound);
     }
-    if (CvsEqual(&walk.x->key, key)) {
+    const int order = CvsCompare(key, &walk.x->key);
+    if (order == 0) {
       ReplaceData(walk.x, copy1, copy2);
       table->last_found = walk.x.handle();
       table.modified();
       return trace.exit(kTreeOk);
     }
-    if (walk.ChildRed(walk.x->left) && walk.ChildRed(walk.x->right)) walk.Split();
+    less = order < 0;
+    if (walk.ChildRed(walk.x->left) && walk.ChildRed(walk.x->right)) {
+      const MemHandle before = walk.x.handle();
+      walk.Split();
+      // A rotation put another node at x.
+      if (walk.x.handle() != before) less = walk.LessThan(walk.x);
+    }
   }
 
   const MemHandle fresh =
