@@ -2,8 +2,11 @@
 
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <string_view>
@@ -124,6 +127,17 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   t->screen_ = screen;
   set_term(screen);
   raw();
+  // Ctrl+C still interrupts (the abort flag's signal); the quit and suspend
+  // characters stay plain keys.
+  termios modes;
+  const int in_fd = fileno(in != nullptr ? in : stdin);
+  if (tcgetattr(in_fd, &modes) == 0) {
+    modes.c_lflag |= ISIG;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    tcsetattr(in_fd, TCSANOW, &modes);
+    def_prog_mode();
+  }
   noecho();
   nonl();
   keypad(stdscr, TRUE);
@@ -262,9 +276,10 @@ TermInput Terminal::NextInput(int timeout_ms) {
   wint_t ch = 0;
   const int r = get_wch(&ch);
   if (r == ERR) {
-    // A blocking read fails only when the terminal is gone (or a signal
-    // came in); several in a row end the input.
-    if (timeout_ms < 0 && ++failed_waits_ >= 3) input_ended_ = true;
+    // A blocking read fails when a signal came in (Ctrl+C) or when the
+    // terminal is gone; several failures in a row without a signal end the
+    // input.
+    if (timeout_ms < 0 && errno != EINTR && ++failed_waits_ >= 3) input_ended_ = true;
     return TermInput::None();
   }
   failed_waits_ = 0;

@@ -194,6 +194,22 @@ TEST(TerminalTest, DemoInAPseudoTerminal) {
   EXPECT_EQ(run.Wait(), 0);
 }
 
+TEST(TerminalTest, OnlyCtrlCInterrupts) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start(kDemo));
+  run.Settle(150);
+  // The quit and suspend characters are keys like any other.
+  run.Raw("\x1c\x1a");
+  run.Text(U"Q");
+  ExpectRow(run, 2, " Name . . . .  Q");
+  // Ctrl+C raises the interrupt signal; the demonstration has no handler of
+  // its own, so it ends (through the terminal library's clean-up).
+  run.Raw("\x03");
+  const int status = run.Wait();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1);
+}
+
 TEST(TerminalTest, TooSmallATerminalStopsWithAMessage) {
   PtyRun run(20, 60);
   ASSERT_TRUE(run.Start(kDemo));
