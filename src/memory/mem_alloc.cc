@@ -292,7 +292,8 @@ MemHandle AllocCore(uint16_t sp, uint32_t length, uint16_t variant, Block* out) 
   if (b.offset == 0) return kNullHandle;
   b.caller = static_cast<uint16_t>(b.offset + CallerOffset(variant, xd));
   // The free-queue link left in the block is cleared; a new string is empty.
-  std::memset(g.bases[b.entry >> 4] + b.offset, 0, sizeof(MemFreeBlock));
+  // A debugging prefix starts from zero (lock count, flags).
+  std::memset(g.bases[b.entry >> 4] + b.offset, 0, xd ? sizeof(XdpStruc) : sizeof(MemFreeBlock));
   if (variant & MEM_VAR_CVS) At<Cvs>(g.bases[b.entry >> 4], b.caller)->length = 0;
   WritePrefixes(b, variant, length);
   msc->alloc_count++;
