@@ -80,7 +80,9 @@ void UnlockImage();
 class Block {
  public:
   Block() = default;
-  explicit Block(MemHandle h) : lock_(h) {}
+  // The services write into every block they lock (drawn widths, scroll
+  // offsets, the current field, the chain), so it unlocks as modified.
+  explicit Block(MemHandle h) : lock_(h) { lock_.modified(); }
   explicit operator bool() const { return static_cast<bool>(lock_); }
   MemHandle handle() const { return lock_.handle(); }
   DpsFieldBlockHeader* header() const {

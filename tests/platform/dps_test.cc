@@ -386,6 +386,27 @@ TEST_F(DpsTest, AVeryLargeTerminalIsUsedUpToTheRowsThatFit) {
   EXPECT_EQ(Cursor().cell, 0);
 }
 
+TEST_F(DpsTest, FieldBlocksInADebuggingSubpool) {
+  // Blocks with debugging prefixes catch a change without notice; the
+  // services' writes into field blocks and values must all be notified.
+  Start(8, 80);
+  sp_ = MemCreateSp(65536, 65536, MEM_SP_XDEBUG, 18);
+  ASSERT_NE(sp_, 0);
+  Connect(Form());
+  ASSERT_EQ(Key(kPrimHome), DPS_OK);
+  ASSERT_EQ(Type("Ann"), DPS_OK);
+  ASSERT_EQ(Key(kPrimTab), DPS_OK);
+  ASSERT_EQ(Key(kPrimDelLogical), DPS_OK);
+  ASSERT_EQ(DpsSetCsrPos(0, 4, 11, 0), DPS_OK);
+  ASSERT_EQ(Type("7"), DPS_OK);
+  ASSERT_EQ(DpsFirstMod(1), DPS_OK);
+  ASSERT_EQ(DpsRollback(1, 1), DPS_OK);
+  ASSERT_EQ(DpsCommitAll(1), DPS_OK);
+  ASSERT_EQ(DpsUpdatePart(1), DPS_OK);
+  EXPECT_EQ(MemGetPageInfo()->dump_reason, 0);
+  EXPECT_EQ(MemGetPageInfo()->sticky_code, 0);
+}
+
 TEST_F(DpsTest, EveryCallIsTraced) {
   MemReset();
   MemOptions options = MemDefaultOptions();
