@@ -23,8 +23,8 @@ struct Session {
   bool break_installed = false;
   bool hard_errors_off = false;
   bool keyboard_rate_step = false;
-  bool dialogs_started = false;
-  bool variables_started = false;
+  bool dialogs_started = false;    // their start was called
+  bool variables_started = false;  // their start was called
   bool macro_flag_set = false;
   bool screen_up = false;
 };

@@ -191,10 +191,17 @@ int RunEditor(std::span<const char* const> arguments) {
   RecordPhase(15);
   hooks.set_macro_startup_flag();
   session.macro_flag_set = true;
-  session.variables_started = hooks.start_variable_services();
-  if (session.variables_started) session.dialogs_started = hooks.start_dialogs();
+  // Each end hook undoes whatever its start did, so it runs in the shutdown
+  // once the start was called, even when the start failed: the application
+  // manager still shows the messages it holds.
+  session.variables_started = true;
+  bool started = hooks.start_variable_services();
+  if (started) {
+    session.dialogs_started = true;
+    started = hooks.start_dialogs();
+  }
 
-  if (session.variables_started && session.dialogs_started) {
+  if (started) {
     RecordPhase(34);
     session.keyboard_rate_step = true;
     hooks.apply_keyboard_rate();

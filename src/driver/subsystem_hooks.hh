@@ -41,7 +41,9 @@ struct SubsystemHooks {
   bool (*set_up_screen)();
   // Phases 40 and 41 (the logical screens record 42 to 44).
   bool (*start_logical_screens)();
-  // Shutdown steps 3 to 6.
+  // Shutdown steps 3 to 6. The end of the variable services and of the
+  // dialogs runs whenever their start was called, failed or not, and undoes
+  // what that start did.
   void (*release_screen)();
   void (*end_dialogs)();
   void (*end_variable_services)();

@@ -1,0 +1,156 @@
+// The main routine's order of start-up and shutdown steps, watched through
+// recording hooks, for the orderly path and each way out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/library_builder.hh"
+#include "driver/main_loop.hh"
+#include "driver/run_state.hh"
+#include "driver/startup.hh"
+#include "driver/subsystem_hooks.hh"
+#include "driver/temp_folder.hh"
+#include "memory/mem_mgr.hh"
+
+namespace qved {
+namespace {
+
+std::vector<std::string> g_calls;
+bool g_variables_ok = true;
+bool g_dialogs_ok = true;
+bool g_screen_ok = true;
+
+SubsystemHooks RecordingHooks() {
+  SubsystemHooks h;
+  h.time_processor = [] { g_calls.push_back("time"); };
+  h.keyboard_binary_mode = [] { g_calls.push_back("keyboard binary"); };
+  h.keyboard_normal_mode = [] { g_calls.push_back("keyboard normal"); };
+  h.query_screen_size = [] { g_calls.push_back("screen size"); };
+  h.set_macro_startup_flag = [] { g_calls.push_back("macro flag"); };
+  h.start_variable_services = [] {
+    g_calls.push_back("start variables");
+    return g_variables_ok;
+  };
+  h.start_dialogs = [] {
+    g_calls.push_back("start dialogs");
+    return g_dialogs_ok;
+  };
+  h.apply_keyboard_rate = [] { g_calls.push_back("keyboard rate"); };
+  h.query_screen_mode = [] { g_calls.push_back("screen mode"); };
+  h.install_colour_table = nullptr;
+  h.restore_keyboard_rate = [] { g_calls.push_back("restore keyboard rate"); };
+  h.set_up_screen = [] {
+    g_calls.push_back("set up screen");
+    return g_screen_ok;
+  };
+  h.start_logical_screens = [] {
+    g_calls.push_back("logical screens");
+    return true;
+  };
+  h.release_screen = [] { g_calls.push_back("release screen"); };
+  h.end_dialogs = [] { g_calls.push_back("end dialogs"); };
+  h.end_variable_services = [] { g_calls.push_back("end variables"); };
+  h.end_macro_interface = [] { g_calls.push_back("end macros"); };
+  return h;
+}
+
+class StartupOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("QPANEL12.PDS", testing::LibraryBytes({}));
+    setenv("QVEDPATH", (folder_.path() + ";" + folder_.path()).c_str(), 1);
+    unsetenv("QVEDOPT");
+    MemReset();
+    ResetRunStateForTesting();
+    CurrentSession() = Session{};
+    saved_hooks_ = ActiveSubsystemHooks();
+    ActiveSubsystemHooks() = RecordingHooks();
+    saved_loop_ = ActiveMainLoopHooks();
+    ActiveMainLoopHooks().read_input = [] {
+      g_calls.push_back("main loop");
+      return false;
+    };
+    g_calls.clear();
+    g_variables_ok = g_dialogs_ok = g_screen_ok = true;
+  }
+  void TearDown() override {
+    ActiveSubsystemHooks() = saved_hooks_;
+    ActiveMainLoopHooks() = saved_loop_;
+    unsetenv("QVEDPATH");
+    CurrentSession() = Session{};
+    ResetRunStateForTesting();
+    MemReset();
+  }
+  int Run(std::vector<const char*> arguments) {
+    const int code = RunEditor(arguments);
+    EXPECT_EQ(CurrentRunState(), RunState::kEnding);
+    const Session& session = CurrentSession();
+    EXPECT_FALSE(session.memory_started || session.break_installed || session.screen_up ||
+                 session.libraries.first != nullptr);
+    return code;
+  }
+
+  testing::TempFolder folder_;
+  SubsystemHooks saved_hooks_;
+  MainLoopHooks saved_loop_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(StartupOrderTest, TheOrderlyPathRunsTheMainLoopAndUndoesEverything) {
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(g_calls,
+            (Calls{"time", "keyboard binary", "screen size", "macro flag", "start variables",
+                   "start dialogs", "keyboard rate", "screen mode", "set up screen",
+                   "logical screens", "main loop", "restore keyboard rate", "keyboard normal",
+                   "release screen", "end dialogs", "end variables", "end macros"}));
+}
+
+TEST_F(StartupOrderTest, NoTimingSkipsOnlyTheProcessorTiming) {
+  EXPECT_EQ(Run({"/G"}), 0);
+  ASSERT_FALSE(g_calls.empty());
+  EXPECT_EQ(g_calls.front(), "keyboard binary");
+}
+
+TEST_F(StartupOrderTest, AScreenThatCannotBeSetUpSkipsTheMainLoop) {
+  g_screen_ok = false;
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
+                            "start variables", "start dialogs", "keyboard rate", "screen mode",
+                            "set up screen", "restore keyboard rate", "keyboard normal",
+                            "end dialogs", "end variables", "end macros"}));
+}
+
+TEST_F(StartupOrderTest, AFailedDialogStartEndsInOrderWithoutTheKeyboardRate) {
+  g_dialogs_ok = false;
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
+                            "start variables", "start dialogs", "keyboard normal", "end dialogs",
+                            "end variables", "end macros"}));
+
+  g_calls.clear();
+  g_variables_ok = false;
+  CurrentSession() = Session{};
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
+                            "start variables", "keyboard normal", "end variables", "end macros"}));
+}
+
+TEST_F(StartupOrderTest, HelpAndAMissingLibraryEndBeforePhaseEleven) {
+  EXPECT_EQ(Run({"/?"}), 0);
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "keyboard normal"}));
+
+  g_calls.clear();
+  CurrentSession() = Session{};
+  std::remove((folder_.path() + "/QPANEL12.PDS").c_str());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            folder_.path() + "/QPANEL12.PDS:  File not found\n");
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "keyboard normal"}));
+}
+
+}  // namespace
+}  // namespace qved
