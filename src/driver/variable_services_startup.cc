@@ -1,5 +1,8 @@
 #include "driver/variable_services_startup.hh"
 
+#include "dialog/key_table.hh"
+#include "dialog/msg_table.hh"
+#include "dialog/sysvar_run.hh"
 #include "dialog/var_data_files.hh"
 #include "dialog/var_startup.hh"
 #include "driver/session.hh"
@@ -8,12 +11,18 @@ namespace qved {
 
 bool StartDialogVariables() {
   VarUseDriverServices(CurrentSession());
-  const VarStartupSteps steps;
+  // The system variables' getters and setters run while the files load.
+  SysvarInstall();
+  VarStartupSteps steps;
+  steps.load_key_tables = &KeysLoad;
+  steps.load_messages = &MsgLoad;
   return StartVariableServices(steps);
 }
 
 void EndDialogVariables() {
   EndVariableServices();
+  KeysUnload();
+  MsgUnload();
 }
 
 }  // namespace qved

@@ -4,8 +4,9 @@
 // in the shutdown (the profile pools written back).
 namespace qved {
 
-// Phases 21 to 27. The key tables (22, 23) and the message table (27) are
-// run by their own subsystems once those are part of the program.
+// Phases 21 to 27: the profile pool, the key tables (22, 23), the variable
+// files (24 to 26) and the message table (27), with the system variables'
+// getters and setters installed first.
 [[nodiscard]] bool StartDialogVariables();
 void EndDialogVariables();
 

@@ -111,9 +111,10 @@ TEST_F(QvedProgramTest, ShowPathsWaitsForAKey) {
 
 TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
   const ProgramRun run = Qved({"notes.txt"}, BothPaths(), "/T");
-  EXPECT_EQ(run.out,
-            "\nQorvin VED V1.2.2 loaded.\n"
-            "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r24\r25\r26\r34\r39\r");
+  EXPECT_EQ(
+      run.out,
+      "\nQorvin VED V1.2.2 loaded.\n"
+      "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r34\r39\r");
   EXPECT_EQ(run.err, kNoScreen);
   EXPECT_EQ(run.exit_code, 0);
   // The shutdown ended the variable services: the user's pools were written
