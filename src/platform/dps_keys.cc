@@ -2,6 +2,7 @@
 // under the cursor.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
@@ -142,21 +143,29 @@ void WordMove(KeyContext& k, bool forward, bool word_end) {
   }
 }
 
-// First data cells of the unprotected fields of the screen, in screen order.
+// First data cells of the unprotected fields of the screen, in screen order:
+// shown fields whose first cell still marks an unprotected field start.
 template <typename Visit>
 void ForEachTabStop(Visit visit) {
   State& s = S();
-  Block blocks[kDpsMaxParts];
-  for (uint32_t c = 0; c < s.cells; ++c) {
-    const uint8_t m = s.map[c];
-    if (!(m & 0x80) || (m & kDpsAttrProtected)) continue;
-    const uint32_t data = c + ((m & kDpsAttrNoAttrPos) ? 0 : 1);
-    const int p = PartOfCell(c);
-    if (p < 0 || s.parts[p].block == kNullHandle) continue;
-    if (!blocks[p]) blocks[p] = Block(s.parts[p].block);
-    const int f = FieldAt(s.parts[p], blocks[p], c);
-    if (f < 0 || FieldStart(s.parts[p], *blocks[p].field(static_cast<uint16_t>(f))) != c) continue;
-    if (FieldDataWidth(*blocks[p].field(static_cast<uint16_t>(f))) == 0) continue;
+  std::vector<uint32_t> stops;
+  for (int p = 0; p < s.part_count; ++p) {
+    const Part& part = s.parts[p];
+    if (part.block == kNullHandle) continue;
+    const Block block(part.block);
+    const uint16_t n = block.count();
+    for (uint16_t i = 0; i < n; ++i) {
+      const DpsField& f = *block.field(i);
+      if (!FieldShown(part, f) || (f.attribute & kDpsAttrProtected) || FieldDataWidth(f) == 0)
+        continue;
+      const uint8_t m = s.map[FieldStart(part, f)];
+      if (m & kDpsAttrProtected) continue;
+      stops.push_back(FieldDataCell(part, f));
+    }
+  }
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  for (const uint32_t data : stops) {
     if (!visit(data)) return;
   }
 }
