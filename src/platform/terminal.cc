@@ -285,8 +285,17 @@ TermInput Terminal::NextInput(int timeout_ms) {
   failed_waits_ = 0;
   if (r == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
+      // Until the caller lays the screen out for the new size, the last
+      // image stays on the screen as far as it fits.
       resized_ = true;
+      std::vector<uint8_t> last;
+      last.swap(shown_);
+      const uint16_t cols = shown_cols_;
       ForgetShown();
+      erase();
+      if (cols != 0 && !last.empty() && last[1] != 0xFF) {
+        Show(last.data(), cols, 0, static_cast<uint32_t>(last.size() / 2));
+      }
       return TermInput::Ignored();
     }
     return CursesKey(static_cast<int>(ch));

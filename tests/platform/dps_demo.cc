@@ -119,6 +119,12 @@ int RunDemo() {
     // the interaction.
     (void)DpsSetBusy(kIndNone);
     for (;;) {
+      // A new terminal size: a new image, the form connected again.
+      if (DpsGetMode(nullptr) == 0 && DpsModeChanged() && DpsAdoptMode() == DPS_OK) {
+        (void)DpsConnectPart(1, block, 0);
+        (void)DpsApplyKey(nullptr, kPrimHome, 0);
+        (void)DpsSetBusy(kIndNone);
+      }
       (void)DpsShow(2);
       KeyRecord key;
       if (KeybdRead(&key) != KEYBD_OK) break;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -120,6 +121,18 @@ class PtyRun {
     return Row(row);
   }
 
+  // The terminal changes size, as a window manager would do it.
+  void Resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(fd_, TIOCSWINSZ, &size);
+    Settle();
+  }
+
   // The exit status, or -1 when the program did not end in time.
   int Wait(int limit_ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
@@ -190,6 +203,21 @@ TEST(TerminalTest, DemoInAPseudoTerminal) {
 
   run.Key(VTERM_KEY_ENTER);
   ExpectRow(run, 10, " Committed 2 field(s): [Ann] [Zürich!    ]");
+  run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST(TerminalTest, ResizeIsNoticed) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start(kDemo));
+  ExpectRow(run, 0, " Display services demonstration");
+  run.Resize(30, 100);
+  // The next key finds the new size: the form is laid out again and the
+  // OIA moves to the new last row.
+  run.Text(U"Z");
+  ExpectRow(run, 2, " Name . . . .  Z");
+  EXPECT_TRUE(run.Await([&] { return run.Row(29).find("/") != std::string::npos; })) << run.Row(29);
+  EXPECT_EQ(run.Row(23), "");
   run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
   EXPECT_EQ(run.Wait(), 0);
 }
