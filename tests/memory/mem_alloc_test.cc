@@ -369,7 +369,7 @@ TEST_F(MemAllocTest, PagingCallsKeepSegmentsResident) {
   EXPECT_EQ(MemPageOutSp(999), MEM_SPNOTDEF);
   EXPECT_EQ(MemHandToPtr(h), before);
   EXPECT_EQ(MemRegGblInfo(1, 2, 3), MEM_OK);
-  EXPECT_EQ(MemGetPageInfo()->page_outs, 0u);
+  EXPECT_EQ(uint32_t{MemGetPageInfo()->page_outs}, 0u);
 }
 
 TEST_F(MemAllocTest, NamesAndTexts) {

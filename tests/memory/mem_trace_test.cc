@@ -98,7 +98,7 @@ TEST_F(MemTraceTest, WrapsAroundKeepingTheNewestEntries) {
   EXPECT_EQ(e.front().data[0], 0x306);
   EXPECT_EQ(e.back().data[0], 0x309);
   EXPECT_EQ(MemGetPageInfo()->trace_wrap, 2);
-  EXPECT_EQ(MemGetPageInfo()->trace_count, 10u);
+  EXPECT_EQ(uint32_t{MemGetPageInfo()->trace_count}, 10u);
 }
 
 TEST_F(MemTraceTest, TimeEntryPrecedesTheFirstEntryOfASecond) {
