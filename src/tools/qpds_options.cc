@@ -16,7 +16,7 @@ bool ReadOperands(QpdsOption option, ToolScanner& scanner, QpdsCommand* command)
     case QpdsOption::kList: {
       scanner.SkipBlanks();
       if (scanner.AtEnd() || scanner.Peek() == '/') {
-        command->first = "*";
+        command->first.assign(1, '*');  // (a literal here trips a gcc 12 -Wrestrict false alarm)
         return true;
       }
       return scanner.NextToken(TokenKind::kMember, true, &command->first) == TokenResult::kToken;
