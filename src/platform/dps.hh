@@ -70,6 +70,10 @@ struct DpsFieldBlockHeader {
 };
 static_assert(sizeof(DpsFieldBlockHeader) == 32);
 
+// The value is a `Cvs` block of the memory manager (MemAllocCvs). The first
+// change of a field copies it into a pending value allocated in the same
+// subpool; DpsCommit frees the old value (MemFreeCvs) and the pending value
+// takes its place, DpsRollback frees the pending value.
 struct DpsField {
   uint16_t chain;          // 0: next field in the modified-field chain (offset), 0 = end
   uint16_t row;            // 2: row within the part
