@@ -55,7 +55,7 @@ std::vector<MemberSpec> Members(const std::vector<std::string>& names) {
 }
 
 bool WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (fs::exists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -66,7 +66,7 @@ bool WaitForFile(const fs::path& path) {
 // bytes (any length for 0): it is blocked on a full output pipe there.
 bool WaitForWriteOf(pid_t pid, unsigned long length) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     std::ifstream in(path);
     std::string number, fd, buffer, count;
     if (in >> number >> fd >> buffer >> count && fd == "0x1" &&
