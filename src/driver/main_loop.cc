@@ -1,5 +1,6 @@
 #include "driver/main_loop.hh"
 
+#include "dialog/msg_show.hh"
 #include "driver/deferred_work.hh"
 #include "driver/memory_reports.hh"
 #include "driver/os_command.hh"
@@ -35,10 +36,12 @@ MainLoopHooks DefaultMainLoopHooks() {
   hooks.activate_area_under_cursor = &Nothing;
   hooks.run_dialog = &IgnoreReason;
   hooks.save_area_context = &Nothing;
-  hooks.area_message_pending = &No;
+  hooks.area_message_pending = &MsgPending;
   hooks.show_pending_area_message = &Nothing;
-  hooks.show_area_message = [](const std::string&) { return false; };
-  hooks.show_area_text = &IgnoreText;
+  hooks.show_area_message = [](const std::string& id) { return MsgShowId(id) == 1; };
+  hooks.show_area_text = [](const std::string& text) {
+    (void)MsgSetText(text, std::string_view(), false);
+  };
   hooks.screen_marked_for_reinit = &No;
   hooks.reinitialise_screen = &Nothing;
   hooks.end_logical_screen = &NoRemainingScreen;

@@ -1,11 +1,13 @@
 #include "driver/variable_services_startup.hh"
 
 #include "dialog/key_table.hh"
+#include "dialog/msg_show.hh"
 #include "dialog/msg_table.hh"
 #include "dialog/sysvar_run.hh"
 #include "dialog/var_data_files.hh"
 #include "dialog/var_startup.hh"
 #include "driver/session.hh"
+#include "memory/mem_mgr.hh"
 
 namespace qved {
 
@@ -16,10 +18,14 @@ bool StartDialogVariables() {
   VarStartupSteps steps;
   steps.load_key_tables = &KeysLoad;
   steps.load_messages = &MsgLoad;
-  return StartVariableServices(steps);
+  if (!StartVariableServices(steps)) return false;
+  // The memory manager's dump messages go through the message table now.
+  MemRegExit(MEM_EXIT_MESSAGE, &MsgDumpMessageExit);
+  return true;
 }
 
 void EndDialogVariables() {
+  MemRegExit(MEM_EXIT_MESSAGE, nullptr);
   EndVariableServices();
   KeysUnload();
   MsgUnload();
