@@ -92,5 +92,14 @@ TEST_F(TerminalPtyTest, KeysThroughTerminfo) {
   EXPECT_FALSE(terminal_->Read(key, false));
 }
 
+TEST_F(TerminalPtyTest, ModifiedFunctionAndCursorKeys) {
+  // xterm's Shift+F1, Ctrl+F5, Alt+F3, Shift+F12, Alt+Up, Ctrl+Del, Backtab.
+  Send("\x1b[1;2P\x1b[15;5~\x1b[1;3R\x1b[24;2~\x1b[1;3A\x1b[3;5~\x1b[Z");
+  std::vector<uint16_t> codes;
+  PcKey key;
+  while (codes.size() < 7 && terminal_->Read(key, true)) codes.push_back(key.code);
+  EXPECT_EQ(codes, (std::vector<uint16_t>{0x5400, 0x6200, 0x6A00, 0x8800, 0x9800, 0x93E0, 0x0F00}));
+}
+
 }  // namespace
 }  // namespace qved::test
