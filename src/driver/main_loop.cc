@@ -1,6 +1,7 @@
 #include "driver/main_loop.hh"
 
 #include "dialog/msg_show.hh"
+#include "dialog/variable_file.hh"
 #include "driver/deferred_work.hh"
 #include "driver/memory_reports.hh"
 #include "driver/os_command.hh"
@@ -51,7 +52,7 @@ MainLoopHooks DefaultMainLoopHooks() {
   hooks.beep = &NoBeep;
   hooks.write_foreground_definitions = &Nothing;
   hooks.write_printer_definitions = &Nothing;
-  hooks.save_user_keys = &Nothing;
+  hooks.save_user_keys = [] { (void)KeysSave(); };
   hooks.apply_keyboard_rate = &Nothing;
   hooks.redraw_whole_screen = &Nothing;
   hooks.reactivate_logical_screen = &Nothing;
