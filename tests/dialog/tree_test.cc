@@ -326,6 +326,12 @@ TEST(TreeTrace, EveryCallReportsEntryAndExitWithItsNumber) {
                                           0x906, 0x906, 0x906, 0x907, 0x907, 0x903, 0x902,
                                           0x902, 0x901, 0x901, 0x903, 0x902, 0x902};
   EXPECT_EQ(ids, expected);
+  // The exits of the two deletes carry their statuses.
+  std::vector<uint16_t> delete_exits;
+  for (const MemTraceEntry& e : api) {
+    if (e.data[0] == 0x906 && e.data[2] == 1) delete_exits.push_back(e.data[1]);
+  }
+  EXPECT_EQ(delete_exits, (std::vector<uint16_t>{kTreeOk, kTreeNotFound}));
   MemReset();
 }
 
