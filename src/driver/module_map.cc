@@ -1,5 +1,6 @@
 #include "driver/module_map.hh"
 
+#include "dialog/msg_table.hh"
 #include "driver/command_line.hh"
 #include "driver/console_write.hh"
 #include "foundation/char_tables.hh"
@@ -34,6 +35,7 @@ std::vector<ModuleEntry> ModuleTable() {
       {"MEM", OffsetOf(&MemInit)},
       {"PLT", OffsetOf(&OsOpenRead)},
       {"LIB", OffsetOf(&LibOpen)},
+      {"DLG", OffsetOf(&MsgLoad)},
       {"DRV", OffsetOf(&ParseCommandLine)},
   };
 }
