@@ -29,6 +29,7 @@ const char* ToolErrorText(OsCode code) {
 
 void ToolErrorReporter::ReportSystemError(std::string_view file, OsCode code) {
   if (LevelOf(code) > level_) return;
+  failed_ = true;
   StandardErrorScope scope(out_);
   out_.PutText(file);
   out_.PutText(":  ");
@@ -42,6 +43,7 @@ void ToolErrorReporter::ReportSystemError(std::string_view file, OsCode code) {
 
 void ToolErrorReporter::ReportInvalidPath(std::string_view path) {
   if (level_ == 0) return;
+  failed_ = true;
   StandardErrorScope scope(out_);
   out_.PutText(path);
   out_.PutLine(":  Invalid pathname.");

@@ -13,6 +13,9 @@
 
 namespace qved {
 
+// Exit code of a tool whose operation stopped on an error.
+inline constexpr int kToolExitFailed = 2;
+
 // The error text the tools show for `code`.
 const char* ToolErrorText(OsCode code);
 
@@ -27,9 +30,16 @@ class ToolErrorReporter {
   // "<path>:  Invalid pathname." for a name that cannot be qualified.
   void ReportInvalidPath(std::string_view path);
 
+  // An operation that stopped on an error, reported here or by its own
+  // message, ends the program with kToolExitFailed so that a script calling
+  // the tool can tell it from success.
+  void MarkFailed() { failed_ = true; }
+  bool failed() const { return failed_; }
+
  private:
   ToolOutput& out_;
   int level_ = 2;
+  bool failed_ = false;
 };
 
 }  // namespace qved

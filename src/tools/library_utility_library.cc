@@ -57,6 +57,7 @@ bool OpenToolLibrary(const std::string& path, ToolOpenMode mode, std::string_vie
   library->permissions = info.st_mode & 07777;
 
   auto reject = [&](std::string_view text) {
+    errors.MarkFailed();
     out.PutText(path);
     out.PutLine(text);
     library->Close();

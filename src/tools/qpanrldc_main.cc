@@ -98,10 +98,12 @@ int Run(int argc, char** argv, ToolOutput& out) {
   const std::optional<std::string> path = QualifyPath(typed);
   if (!path) {
     errors.ReportInvalidPath(typed);
-    return 0;
+    return kToolExitFailed;
   }
   ToolLibrary library;
-  if (!OpenToolLibrary(*path, ToolOpenMode::kUpdate, "QPANRLDC", out, errors, &library)) return 0;
+  if (!OpenToolLibrary(*path, ToolOpenMode::kUpdate, "QPANRLDC", out, errors, &library)) {
+    return kToolExitFailed;
+  }
   size_t found = 0;
   size_t updated = 0;
   for (const LibWorkEntry& work : library.directory.entries()) {
@@ -128,7 +130,7 @@ int Run(int argc, char** argv, ToolOutput& out) {
     out.PutLine(" member(s) updated.");
   }
   if (::fsync(library.handle) != 0) errors.ReportSystemError(library.path, OsCodeFromErrno(errno));
-  return 0;
+  return errors.failed() ? kToolExitFailed : 0;
 }
 
 }  // namespace

@@ -69,5 +69,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   QpdsInterruptRemove();
-  return 0;
+  return errors.failed() ? kToolExitFailed : 0;
 }

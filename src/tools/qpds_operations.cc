@@ -29,6 +29,7 @@ std::optional<std::string> Qualify(QpdsContext& context, const std::string& name
 
 bool CheckPattern(QpdsContext& context, const std::string& pattern) {
   if (CheckMemberName(pattern)) return true;
+  context.errors.MarkFailed();
   context.out.PutText(pattern);
   context.out.PutLine(":  Invalid member name.");
   return false;
@@ -177,6 +178,7 @@ void CreateLibrary(QpdsContext& context, const std::string& library) {
   if (!path) return;
   struct stat info {};
   if (::lstat(path->c_str(), &info) == 0) {
+    context.errors.MarkFailed();
     context.out.PutText(*path);
     context.out.PutLine(":  File must not exist.");
     return;
@@ -262,6 +264,7 @@ void ImportFiles(QpdsContext& context, const std::string& library,
     work.source = LibDataSource::kDiskFile;
     work.source_path = full;
     if (lib.directory.Put(std::move(work)) == LibDirectory::PutResult::kFull) {
+      context.errors.MarkFailed();
       context.out.PutText(*path);
       context.out.PutLine(":  Directory full.");
       return;
@@ -305,6 +308,7 @@ void ExportMembers(QpdsContext& context, const std::string& library,
     // The name comes from the library file: one that is not a member name
     // ("../X", "A/B") must not lead the copy out of the target directory.
     if (!LibIsValidMemberName(work.entry.name_view())) {
+      context.errors.MarkFailed();
       context.out.PutText(work.entry.name_view());
       context.out.PutLine(":  Invalid member name.");
       continue;

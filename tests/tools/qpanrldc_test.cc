@@ -146,7 +146,8 @@ TEST_F(QpanrldcTest, UsageAndLibraryErrors) {
     fs::remove(Path("LIB.PDS"));
     if (!c.library.empty()) testing::WriteBytes(Path("LIB.PDS"), c.library);
     const ProgramResult result = Run(c.arguments);
-    EXPECT_EQ(result.exit_code, 0);
+    // Usage is not an error here; a library that cannot be used is.
+    EXPECT_EQ(result.exit_code, c.out.empty() && c.err == kUsage ? 0 : 2);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, kBanner + c.err);
     if (!c.library.empty()) {

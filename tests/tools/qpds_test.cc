@@ -129,11 +129,11 @@ TEST_F(QpdsTest, CommandLineRules) {
       {{"LIB.PDS", "/L", "b*"}, 0, "", Line93("B.PAN", 13) + "1 member(s).\n"},
       {{"LIB", "/L", "\"b*\""}, 0, "", "No member found.\n"},
       // File names keep their case and are qualified before use.
-      {{"lib", "/L"}, 0, Path("lib.PDS") + ":  File not found, RC = 2.\n", ""},
+      {{"lib", "/L"}, 2, Path("lib.PDS") + ":  File not found, RC = 2.\n", ""},
       {{"sub/../LIB", "/L", "A*"}, 0, "", Line93("A.TXT", 13) + "1 member(s).\n"},
-      {{"./nope", "/L"}, 0, Path("nope.PDS") + ":  File not found, RC = 2.\n", ""},
+      {{"./nope", "/L"}, 2, Path("nope.PDS") + ":  File not found, RC = 2.\n", ""},
       // A name too long to qualify; the message line is cut at 254 characters.
-      {{std::string(5000, 'n'), "/L"}, 0, std::string(254, 'n') + "\n", ""},
+      {{std::string(5000, 'n'), "/L"}, 2, std::string(254, 'n') + "\n", ""},
   };
   for (const Case& c : cases) {
     std::string label;
@@ -152,7 +152,7 @@ TEST_F(QpdsTest, CreateMakesAnEmptyLibraryAndNeverReplacesAFile) {
 
   result = Qpds({"NEW", "/N"});
   EXPECT_EQ(result.out, Path("NEW.PDS") + ":  File must not exist.\n");
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 2);
 
   // An empty extension is an extension: "LIB." is opened as it stands.
   result = Qpds({"LIB.", "/N"});
@@ -341,7 +341,9 @@ TEST_F(QpdsTest, RenameCases) {
     const std::string label = c.old_pattern + " " + c.new_pattern;
     WriteLibrary(Members(c.before));
     const ProgramResult result = Qpds({"LIB", "/R", c.old_pattern, c.new_pattern});
-    EXPECT_EQ(result.exit_code, 0) << label;
+    // A refused pattern is an error the caller must be able to see.
+    const bool refused = c.out.find("Invalid member name") != std::string::npos;
+    EXPECT_EQ(result.exit_code, refused ? 2 : 0) << label;
     EXPECT_EQ(result.err, kBanner) << label;
     EXPECT_EQ(result.out, c.out) << label;
     std::vector<MemberSpec> after;
@@ -441,7 +443,7 @@ TEST_F(QpdsTest, DamagedLibrariesAreReportedAndLeftAlone) {
       std::vector<std::string> arguments = {"LIB", option};
       if (std::string(option) == "/W") arguments.push_back("*");
       const ProgramResult result = Qpds(arguments);
-      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(result.exit_code, 2);
       EXPECT_EQ(result.out, name + message + "\n") << message << " " << option;
       EXPECT_EQ(Library(), bytes) << message;
       ExpectNoCompanions();
