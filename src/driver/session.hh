@@ -27,6 +27,9 @@ struct Session {
   bool variables_started = false;  // their start was called
   bool macro_flag_set = false;
   bool screen_up = false;
+  // A start that could not complete ends the program with a non-zero exit
+  // code, so that whoever started the editor can tell it from a normal end.
+  bool startup_failed = false;
 };
 
 Session& CurrentSession();

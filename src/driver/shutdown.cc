@@ -48,7 +48,9 @@ int Shutdown(Session& session) {
     (void)MemTerm();
     session.memory_started = false;
   }
-  return 0;
+  const bool failed = session.startup_failed;
+  session.startup_failed = false;
+  return failed ? 1 : 0;
 }
 
 }  // namespace qved

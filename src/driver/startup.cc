@@ -93,6 +93,7 @@ bool RunStartupDriver(Session& session) {
   RecordPhase(1);
   if (MemInit(nullptr) != MEM_OK) {
     WriteStartupFailure(OsErrorText(kOsErrInsufficientMemory));
+    session.startup_failed = true;
     return false;
   }
   session.memory_started = true;
@@ -128,6 +129,7 @@ bool RunStartupDriver(Session& session) {
                                         options.debug_level, kSessionStorageUsage);
   if (session.session_subpool == 0) {
     WriteStartupFailure(OsErrorText(kOsErrInsufficientMemory));
+    session.startup_failed = true;
     UndoEarlyPhases(session);
     return false;
   }
@@ -138,6 +140,7 @@ bool RunStartupDriver(Session& session) {
   OsCode failure = kOsOk;
   if (!OpenPanelLibraries(session.paths, session.libraries, tried, failure)) {
     WriteStartupFailure(tried + ":  " + OsErrorText(failure));
+    session.startup_failed = true;
     UndoEarlyPhases(session);
     return false;
   }
@@ -201,6 +204,7 @@ int RunEditor(std::span<const char* const> arguments) {
     started = hooks.start_dialogs();
   }
 
+  if (!started) session.startup_failed = true;
   if (started) {
     RecordPhase(34);
     session.keyboard_rate_step = true;
@@ -210,6 +214,7 @@ int RunEditor(std::span<const char* const> arguments) {
 
     RecordPhase(39);
     session.screen_up = hooks.set_up_screen();
+    if (!session.screen_up) session.startup_failed = true;
     if (session.screen_up) {
       RecordPhase(40);
       RecordPhase(41);

@@ -105,7 +105,7 @@ TEST_F(QvedProgramTest, ShowPathsWaitsForAKey) {
     const ProgramRun run = Qved({"/S"}, data_ + ";" + other, nullptr, key);
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, kNoScreen);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
       "\nQorvin VED V1.2.2 loaded.\n"
       "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r34\r39\r");
   EXPECT_EQ(run.err, kNoScreen);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   // The shutdown ended the variable services: the user's pools were written
   // to path #1.
   EXPECT_TRUE(std::filesystem::exists(data_ + "QUPROF12.VP"));
@@ -143,7 +143,7 @@ TEST_F(QvedProgramTest, ModuleMapListsEachModuleThenWaits) {
   EXPECT_EQ(line, "");
   EXPECT_TRUE(std::getline(lines, line));
   EXPECT_EQ(line, "Press any key to continue.  *** ");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);  // no screen in this build yet
 }
 
 TEST_F(QvedProgramTest, BadOptionsAreHarmless) {
@@ -151,7 +151,7 @@ TEST_F(QvedProgramTest, BadOptionsAreHarmless) {
     const ProgramRun run = Qved({"/T0", argument}, BothPaths());
     EXPECT_EQ(run.out, "") << argument;
     EXPECT_EQ(run.err, kNoScreen) << argument;
-    EXPECT_EQ(run.exit_code, 0) << argument;
+    EXPECT_EQ(run.exit_code, 1) << argument;
   }
 }
 
@@ -160,13 +160,13 @@ TEST_F(QvedProgramTest, AMissingOrDamagedPanelLibraryEndsTheStartInOrder) {
   ProgramRun run = Qved({"/T"}, empty + ";" + empty);
   EXPECT_EQ(run.out, "\nQorvin VED V1.2.2 loaded.\n00\r01\r02\r03\r04\r05\r06\r10\r");
   EXPECT_EQ(run.err, empty + "QPANEL12.PDS:  File not found\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
 
   folder_.Write("empty/QPANEL12.PDS", "this is not a library and is long enough for a header");
   run = Qved({"/?"}, empty + ";" + empty);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, empty + "QPANEL12.PDS:  Not a Qorvin PDS\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(StartupOrderTest, NoTimingSkipsOnlyTheProcessorTiming) {
 
 TEST_F(StartupOrderTest, AScreenThatCannotBeSetUpSkipsTheMainLoop) {
   g_screen_ok = false;
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
                             "start variables", "start dialogs", "keyboard rate", "screen mode",
                             "set up screen", "restore keyboard rate", "keyboard normal",
@@ -125,7 +125,7 @@ TEST_F(StartupOrderTest, AScreenThatCannotBeSetUpSkipsTheMainLoop) {
 
 TEST_F(StartupOrderTest, AFailedDialogStartEndsInOrderWithoutTheKeyboardRate) {
   g_dialogs_ok = false;
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
                             "start variables", "start dialogs", "keyboard normal", "end dialogs",
                             "end variables", "end macros"}));
@@ -133,7 +133,7 @@ TEST_F(StartupOrderTest, AFailedDialogStartEndsInOrderWithoutTheKeyboardRate) {
   g_calls.clear();
   g_variables_ok = false;
   CurrentSession() = Session{};
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "macro flag",
                             "start variables", "keyboard normal", "end variables", "end macros"}));
 }
@@ -146,7 +146,7 @@ TEST_F(StartupOrderTest, HelpAndAMissingLibraryEndBeforePhaseEleven) {
   CurrentSession() = Session{};
   std::remove((folder_.path() + "/QPANEL12.PDS").c_str());
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             folder_.path() + "/QPANEL12.PDS:  File not found\n");
   EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "keyboard normal"}));
