@@ -1,0 +1,29 @@
+#pragma once
+// Running a REXX program (`RunRexx`, traced as `TrexxRun`).
+//
+// The program is looked up as "NAME" + the extension of `extension_index`
+// (rexx_source.hh), its name is put into the dialog variable ZREXXPGM, and
+// the interpreter runs it with `arguments` as its one argument and
+// `environment` as both its current and its previous default environment.
+// Parse-time errors are captured and reach the run's output like run-time
+// errors. Ctrl+C while the program runs halts it.
+//
+// Result: 0 ran; 4 not found, name or environment not usable, storage
+// short, or nested too deeply; 5 ended with a REXX error or was halted; 6
+// the source file is 32001 bytes or more. The program's own result string
+// is copied into `result` (cut at its capacity) when that is not null.
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/cvs.hh"
+
+namespace qved {
+
+[[nodiscard]] int RunRexx(uint16_t extension_index, std::string_view program_name,
+                          std::string_view environment, std::string_view arguments, Cvs* result);
+
+// Registers the three exits ("QVEDSESS", "QVEDINIT", "QVEDTERM") on the
+// calling thread: 0, or 0x701 when the interpreter refused one.
+uint16_t TrexxRegExit();
+
+}  // namespace qved

@@ -1,0 +1,32 @@
+#pragma once
+// The state of the runs in progress, innermost last: what the exits and the
+// host command dispatch consult while a program runs.
+#include <string_view>
+
+#include "macros/trexx.hh"
+
+namespace qved {
+
+struct RexxRunFrame {
+  TrexxHooks hooks;             // the hooks the run started with
+  bool halt_requested = false;  // a handler asked for a halt, or Ctrl+C
+  bool started = false;         // the initialization exit ran
+  RexxRunFrame* outer = nullptr;
+};
+
+// The innermost run (null outside runs).
+RexxRunFrame* CurrentRunFrame();
+void PushRunFrame(RexxRunFrame* frame);
+void PopRunFrame(RexxRunFrame* frame);
+// Number of runs in progress.
+int RunDepth();
+
+// Sets the innermost run's halt flag and asks the interpreter to stop the
+// program at its next clause. Nothing outside runs.
+void RequestRunHalt();
+
+// Hands a line of program output to the innermost run's output hook, else
+// the fallback sink; false when neither is set.
+bool DeliverRunOutput(std::string_view line);
+
+}  // namespace qved

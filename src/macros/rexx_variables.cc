@@ -1,0 +1,89 @@
+#include "macros/rexx_variables.hh"
+
+#include <cstring>
+
+#define INCL_REXXSAA
+#include <rexxsaa.h>
+
+#include "macros/trexx.hh"
+#include "memory/mem_lock.hh"
+
+namespace qved {
+namespace {
+
+uint16_t MapResult(APIRET rc, UCHAR flags) {
+  if (rc == RXSHV_NOAVL) return kRexxVarNoPool;
+  if ((flags & (RXSHV_BADN | RXSHV_BADF)) != 0) return kRexxVarBadName;
+  if ((flags & RXSHV_MEMFL) != 0) return kRexxVarMemory;
+  return flags & (RXSHV_NEWV | RXSHV_TRUNC);
+}
+
+bool NameUsable(std::string_view name) {
+  return !name.empty() && name.size() < 0x10000;
+}
+
+uint16_t Fetch(RexxName kind, std::string_view name, std::string* value) {
+  if (!NameUsable(name)) return kRexxVarBadName;
+  SHVBLOCK block = {};
+  block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYFET : RXSHV_FETCH;
+  block.shvname.strptr = const_cast<char*>(name.data());
+  block.shvname.strlength = name.size();
+  block.shvnamelen = name.size();
+  // A null value buffer makes the interpreter allocate one of the right size.
+  block.shvvalue.strptr = nullptr;
+  block.shvvalue.strlength = 0;
+  const APIRET rc = RexxVariablePool(&block);
+  const uint16_t result = MapResult(rc, block.shvret);
+  if (block.shvvalue.strptr != nullptr) {
+    if (result < kRexxVarMemory) value->assign(block.shvvalue.strptr, block.shvvalue.strlength);
+    RexxFreeMemory(block.shvvalue.strptr);
+  }
+  return result;
+}
+
+}  // namespace
+
+uint16_t TrexxFetchVar(RexxName kind, std::string_view name, std::string* value) {
+  ApiTrace trace(TrexxApiId(TrexxFn::TrexxFetchVar));
+  value->clear();
+  return trace.exit(Fetch(kind, name, value));
+}
+
+uint16_t TrexxFetchVar(RexxName kind, std::string_view name, Cvs* value) {
+  ApiTrace trace(TrexxApiId(TrexxFn::TrexxFetchVar));
+  std::string text;
+  uint16_t result = Fetch(kind, name, &text);
+  CvsCopyView(value, text);
+  if (result < kRexxVarMemory && text.size() > value->capacity) result |= kRexxVarTruncated;
+  return trace.exit(result);
+}
+
+uint16_t TrexxStoreVar(RexxName kind, std::string_view name, std::string_view value) {
+  ApiTrace trace(TrexxApiId(TrexxFn::TrexxStoreVar));
+  if (!NameUsable(name)) return trace.exit(kRexxVarBadName);
+  SHVBLOCK block = {};
+  block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYSET : RXSHV_SET;
+  block.shvname.strptr = const_cast<char*>(name.data());
+  block.shvname.strlength = name.size();
+  block.shvnamelen = name.size();
+  block.shvvalue.strptr = const_cast<char*>(value.empty() ? "" : value.data());
+  block.shvvalue.strlength = value.size();
+  block.shvvaluelen = value.size();
+  const APIRET rc = RexxVariablePool(&block);
+  // Creating a variable is success for the caller.
+  return trace.exit(static_cast<uint16_t>(MapResult(rc, block.shvret) & ~kRexxVarNotSet));
+}
+
+uint16_t TrexxDropVar(RexxName kind, std::string_view name) {
+  ApiTrace trace(TrexxApiId(TrexxFn::TrexxDropVar));
+  if (!NameUsable(name)) return trace.exit(kRexxVarBadName);
+  SHVBLOCK block = {};
+  block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYDRO : RXSHV_DROPV;
+  block.shvname.strptr = const_cast<char*>(name.data());
+  block.shvname.strlength = name.size();
+  block.shvnamelen = name.size();
+  const APIRET rc = RexxVariablePool(&block);
+  return trace.exit(MapResult(rc, block.shvret));
+}
+
+}  // namespace qved

@@ -1,0 +1,2 @@
+say 'before the end'
+ this is (( not REXX
