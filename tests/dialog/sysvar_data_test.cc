@@ -159,5 +159,35 @@ TEST_F(SysvarDataTest, SharedPoolBindsTheLogicalScreenGetters) {
   EXPECT_EQ(Get("ZSCREEN"), "2");
 }
 
+TEST_F(SysvarDataTest, KeyVariablesTheSettersWriteAreDefinedKeysAndNoSystemVariable) {
+  // Key variables are "Z" and the key's name, the second field of each line
+  // of the key definitions (fields separated by blanks or commas).
+  std::set<std::string> keys;
+  std::istringstream definitions(ShippedFile("QKBDEF12.TXT"));
+  std::string line;
+  while (std::getline(definitions, line)) {
+    for (char& c : line) {
+      if (c == ',') c = ' ';
+    }
+    std::istringstream fields(line);
+    std::string code, name;
+    if (fields >> code >> name) keys.insert("Z" + name);
+  }
+  ASSERT_FALSE(keys.empty());
+  for (std::string_view key : {kVarBackspaceKey, kVarEscKey, kVarLeftAltKey, kVarLeftCtrlKey,
+                               kVarRightAltKey, kVarRightCtrlKey}) {
+    EXPECT_TRUE(keys.count(std::string(key))) << key << " is not a defined key";
+  }
+  for (const char* file : {"QVEDIPRF.VP", "QVEDISHR.VP"}) {
+    std::istringstream lines(ShippedFile(file));
+    while (std::getline(lines, line)) {
+      VarFileLine parsed;
+      if (!VarParseLine(line, &parsed)) continue;
+      EXPECT_FALSE(keys.count(std::string(parsed.name->view())))
+          << file << ": " << parsed.name->view() << " is also a key variable";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qved::test
