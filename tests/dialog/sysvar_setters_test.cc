@@ -248,6 +248,27 @@ TEST_F(SysvarSetterTest, ColourSwitchRewritesTheColourOptions) {
   EXPECT_EQ(ValueIn(profile_, "ZCLROPTS"), switched_off);
 }
 
+TEST_F(SysvarSetterTest, ColourSwitchReachesTheDisplayServices) {
+  HeadlessTerminal terminal(25, 80, true);
+  SetActiveScreen(&terminal);
+  DpsModeRecord mode{};
+  ASSERT_EQ(DpsInit(&mode), DPS_OK);
+  EXPECT_EQ(Put(3, "N"), "N");
+  ColourTable table;
+  ASSERT_EQ(DpsGetCurrColors(table), DPS_OK);
+  EXPECT_EQ(ColourSwitch(table), 0);
+  const std::string hex = Read(2);
+  EXPECT_EQ(hex.substr(0, 4), "0000");
+  EXPECT_EQ(ValueIn(profile_, "ZCLROPTS"), hex);
+  EXPECT_EQ(Read(3).substr(0, 4), "0100") << "the default table never changes";
+  EXPECT_EQ(Put(3, "Y"), "Y");
+  ASSERT_EQ(DpsGetCurrColors(table), DPS_OK);
+  EXPECT_EQ(ColourSwitch(table), 1);
+  EXPECT_EQ(Read(28), "25");
+  EXPECT_EQ(Read(40), "COLOR");
+  EXPECT_EQ(DpsTerm(), DPS_OK);
+}
+
 TEST_F(SysvarSetterTest, BackspaceAndEscWriteTheirKeyDefinitions) {
   const struct {
     uint16_t n;

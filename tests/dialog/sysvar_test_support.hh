@@ -66,6 +66,9 @@ class SysvarTest : public VarTest {
     StartProfile(false);
   }
   void TearDown() override {
+    // A test that stopped early may leave the display services running.
+    while (DpsTerm() == DPS_OK) {
+    }
     SetActiveScreen(nullptr);
     SetCurrentCountryInfo(saved_country_);
     SysvarResetForTesting();
