@@ -184,7 +184,9 @@ HostReply IspexecEnvironment(Cvs* command, void*) {
       }
     }
   }
-  return {rc, rc == 0 ? HostOutcome::kNormal : HostOutcome::kError};
+  // A missing variable is a warning; only a refused request raises ERROR
+  // (the interpreter traces every error outcome).
+  return {rc, rc == kRcSevere ? HostOutcome::kError : HostOutcome::kNormal};
 }
 
 }  // namespace qved

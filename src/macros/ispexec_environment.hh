@@ -12,7 +12,9 @@
 // FUNCTION, SHARED or PROFILE. Return codes: 0 done; 8 a variable was
 // missing (VGET: not a dialog variable; VPUT: not set in the program), the
 // others were still copied; 20 anything else (unknown service, bad syntax,
-// service not available), without action. A nonzero code is outcome error.
+// service not available), without action. Only 20 is outcome error: the
+// interpreter traces every error outcome, and a missing variable is a
+// warning the program tests in RC.
 #include <string_view>
 
 #include "macros/trexx.hh"
