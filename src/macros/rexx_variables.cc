@@ -18,12 +18,27 @@ uint16_t MapResult(APIRET rc, UCHAR flags) {
   return flags & (RXSHV_NEWV | RXSHV_TRUNC);
 }
 
-bool NameUsable(std::string_view name) {
-  return !name.empty() && name.size() < 0x10000;
+bool SymbolChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+         ch == '_' || ch == '.' || ch == '!' || ch == '?' || ch == '@' || ch == '#' || ch == '$';
+}
+
+// A variable name begins with a symbol character that is neither a digit
+// nor a period (else it is a constant). Symbolic names are symbols
+// throughout; a direct name's tail after the stem may hold anything.
+bool NameUsable(RexxName kind, std::string_view name) {
+  if (name.empty() || name.size() >= 0x10000) return false;
+  if ((name[0] >= '0' && name[0] <= '9') || name[0] == '.') return false;
+  const std::string_view checked =
+      kind == RexxName::kSymbolic ? name : name.substr(0, name.find('.'));
+  for (char ch : checked) {
+    if (!SymbolChar(ch)) return false;
+  }
+  return true;
 }
 
 uint16_t Fetch(RexxName kind, std::string_view name, std::string* value) {
-  if (!NameUsable(name)) return kRexxVarBadName;
+  if (!NameUsable(kind, name)) return kRexxVarBadName;
   SHVBLOCK block = {};
   block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYFET : RXSHV_FETCH;
   block.shvname.strptr = const_cast<char*>(name.data());
@@ -60,7 +75,7 @@ uint16_t TrexxFetchVar(RexxName kind, std::string_view name, Cvs* value) {
 
 uint16_t TrexxStoreVar(RexxName kind, std::string_view name, std::string_view value) {
   ApiTrace trace(TrexxApiId(TrexxFn::TrexxStoreVar));
-  if (!NameUsable(name)) return trace.exit(kRexxVarBadName);
+  if (!NameUsable(kind, name)) return trace.exit(kRexxVarBadName);
   SHVBLOCK block = {};
   block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYSET : RXSHV_SET;
   block.shvname.strptr = const_cast<char*>(name.data());
@@ -76,7 +91,7 @@ uint16_t TrexxStoreVar(RexxName kind, std::string_view name, std::string_view va
 
 uint16_t TrexxDropVar(RexxName kind, std::string_view name) {
   ApiTrace trace(TrexxApiId(TrexxFn::TrexxDropVar));
-  if (!NameUsable(name)) return trace.exit(kRexxVarBadName);
+  if (!NameUsable(kind, name)) return trace.exit(kRexxVarBadName);
   SHVBLOCK block = {};
   block.shvcode = kind == RexxName::kSymbolic ? RXSHV_SYDRO : RXSHV_DROPV;
   block.shvname.strptr = const_cast<char*>(name.data());
