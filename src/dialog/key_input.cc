@@ -46,6 +46,7 @@ bool NextKey(uint16_t* code) {
   (void)DpsShow(0);
   KeyRecord record;
   if (KeybdRead(&record) != KEYBD_OK) return false;
+  KeyStackNoteKeyboardKey();
   *code = record.code;
   return true;
 }

@@ -78,15 +78,32 @@ TEST(KeyStackTest, TwoLevelsNestAndAThirdClearsTheStack) {
   uint16_t code = 0;
   ASSERT_TRUE(KeyStackNext(&code));
   EXPECT_EQ(code, 0xFF61);
-  ASSERT_EQ(KeyPush(std::string("c\xff", 2)), 1);
+  // A key from the first level may push a second one.
+  ASSERT_EQ(KeyPush(std::string("c\xff"
+                                "d\xff",
+                                4)),
+            1);
   EXPECT_EQ(KeyStackDepth(), 2);
-  ASSERT_TRUE(KeyStackNext(&code));  // innermost first; it is used up and removed
+  ASSERT_TRUE(KeyStackNext(&code));  // innermost first
   EXPECT_EQ(code, 0xFF63);
-  EXPECT_EQ(KeyStackDepth(), 1);
-  ASSERT_EQ(KeyPush(std::string("d\xff", 2)), 1);
+  // A key from the second level may not push a third.
   EXPECT_EQ(KeyPush(std::string("e\xff", 2)), 0);
   EXPECT_EQ(KeyStackDepth(), 0);
   EXPECT_FALSE(KeyStackNext(&code));
+}
+
+TEST(KeyStackTest, LevelCountsWhereTheKeyCameFromEvenWhenItsSequenceIsUsedUp) {
+  KeyStackClear();
+  ASSERT_EQ(KeyPush(std::string("a\xff", 2)), 1);
+  uint16_t code = 0;
+  ASSERT_TRUE(KeyStackNext(&code));
+  EXPECT_EQ(KeyStackDepth(), 0);
+  ASSERT_EQ(KeyPush(std::string("b\xff", 2)), 1);  // level 2
+  ASSERT_TRUE(KeyStackNext(&code));
+  EXPECT_EQ(KeyPush(std::string("c\xff", 2)), 0);  // would be level 3
+  KeyStackNoteKeyboardKey();
+  EXPECT_EQ(KeyPush(std::string("d\xff", 2)), 1);
+  KeyStackClear();
 }
 
 // One screen of 8 rows by 80 columns with an input field on row 0 (data in
@@ -140,6 +157,7 @@ class KeyInputTest : public ::testing::Test {
              "X'004D' RIGHT 'PRIMITIVE RIGHT_LOGICAL'",
              "X'004B' LEFT 'PRIMITIVE LEFT_LOGICAL'",
              "X'7AFF' ANY_Z 'DATA ''Z'''",
+             "X'0054' SHIFT_PF01 'KEYMACRO a{SHIFT_PF01}'",
          }) {
       KeyFileLine key;
       ASSERT_TRUE(KeyParseLine(line, &key)) << line;
@@ -250,6 +268,14 @@ TEST_F(KeyInputTest, KeymacroNestsTwoLevelsAndAThirdBecomesACommand) {
   Type("<F6><Enter>");
   ASSERT_EQ(ReadAction(), 1);
   EXPECT_EQ(Field(), "<[[*]");
+}
+
+TEST_F(KeyInputTest, KeymacroNamingItselfLastStopsAtTheThirdLevel) {
+  Type("<S-F1>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kCommand);
+  EXPECT_EQ(KeyPendingCommand(), "KEYMACRO a{SHIFT_PF01}");
+  EXPECT_EQ(Field(), "aa");
 }
 
 TEST_F(KeyInputTest, MalformedDefinitionsBecomeCommands) {
