@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "dialog/msg_data_source.hh"
 #include "dialog/pool.hh"
 #include "dialog/var_access.hh"
 #include "dialog/var_attribute.hh"
 #include "dialog/variable_file.hh"
+#include "library/library_reader.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
 
@@ -24,6 +26,17 @@ bool OpenFromFolder(std::string_view name, bool, VarFileSource* source) {
   if (h == kOsNoHandle) return false;
   source->file = h;
   return true;
+}
+// The delivered data: members of the packed library, plain files beside it.
+Library* g_library = nullptr;
+bool OpenDelivered(std::string_view name, bool library_first, VarFileSource* source) {
+  if (library_first && g_library != nullptr && LibFindMember(g_library, name) == 1) {
+    source->member = RecordSource{g_library->file_handle(), g_library->member_offset(),
+                                  g_library->member_length()};
+    return true;
+  }
+  g_folder = QVED_BIN_DIR;
+  return OpenFromFolder(name, library_first, source);
 }
 void CloseSource(VarFileSource* source) {
   if (source->file != kOsNoHandle) (void)OsClose(source->file);
@@ -171,6 +184,48 @@ TEST_F(KeyTableTest, KeyNamesResolveThroughTheirVariables) {
   EXPECT_FALSE(KeyCodeOfName("NOSUCHKEY", &code));
   ASSERT_EQ(VarPut("ZPLAIN", "x"), 1);
   EXPECT_FALSE(KeyCodeOfName("PLAIN", &code));  // not a key variable
+}
+
+TEST_F(KeyTableTest, DeliveredKeyboardDefinitionsLoadWhole) {
+  LibraryPtr library(LibOpen(QVED_BIN_DIR "/QPANEL12.PDS"));
+  ASSERT_NE(library, nullptr) << "the data files are not packed yet";
+  g_library = library.get();
+  VarFileAccess access;
+  access.open = &OpenDelivered;
+  access.close = &CloseSource;
+  (void)VarSetFileAccess(access);
+  ASSERT_TRUE(KeysLoad());
+  g_library = nullptr;
+
+  // Every line of the file is a key.
+  int keys = 0;
+  ASSERT_EQ(TreeTraverse(
+                KeyTable(),
+                [](const Cvs*, MemHandle, MemHandle, void* n) { ++*static_cast<int*>(n); }, &keys),
+            kTreeOk);
+  int lines = 0;
+  g_library = library.get();
+  ASSERT_TRUE(ReadDialogDataFile("QKBDEF12.TXT", true, kKeyLineMax, 0, [&lines](std::string_view) {
+    ++lines;
+    return true;
+  }));
+  g_library = nullptr;
+  EXPECT_EQ(keys, lines);
+
+  // Names the dump printer shows and the key variables the settings write.
+  struct Named {
+    const char* variable;
+    uint16_t code;
+  };
+  for (const Named& k :
+       {Named{"ZPF01", 0x3B00}, Named{"ZCTRL_PF01", 0x5E00}, Named{"ZNUM_ENTER", 0xE00D},
+        Named{"ZALT_ESC", 0x0100}, Named{"ZBACKSPACE", 0x0E08}, Named{"ZESC", 0x011B},
+        Named{"ZL_CTRL_KEY", 0xB800}, Named{"ZL_ALT_KEY", 0xB900}, Named{"ZR_CTRL_KEY", 0xBA00},
+        Named{"ZR_ALT_KEY", 0xBB00}}) {
+    EXPECT_EQ(Attribute(k.variable), (VarAttribute{kVarKey, k.code})) << k.variable;
+  }
+  EXPECT_EQ(Variable("ZPF03"), "END");
+  EXPECT_EQ(Variable("ZENTER"), "PRIMITIVE ENTER");
 }
 
 }  // namespace
