@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "macros/rexx_error_capture.hh"
 #include "macros/rexx_signals.hh"
 
 namespace qved {
@@ -48,6 +49,7 @@ class Worker {
         done_ = true;
         finished_.notify_all();
       } else if (stop_) {
+        ErrorCaptureReleaseThread();
         return;
       }
     }

@@ -56,6 +56,11 @@ std::string ErrorCaptureEnd(ErrorCapture* capture) {
   return text;
 }
 
+void ErrorCaptureReleaseThread() {
+  if (t_scratch >= 0) close(t_scratch);
+  t_scratch = -1;
+}
+
 int TerminalStderr() {
   const int fd = g_terminal_stderr.load();
   return fd >= 0 ? fd : 2;

@@ -24,6 +24,9 @@ std::string ErrorCaptureEnd(ErrorCapture* capture);
 // terminal to another program points descriptor 2 back at it meanwhile.
 int TerminalStderr();
 
+// Closes the calling thread's scratch file (a thread that ends).
+void ErrorCaptureReleaseThread();
+
 // Runs `work(context)` with descriptor 2 on the terminal again.
 void WithTerminalStderr(void (*work)(void* context), void* context);
 
