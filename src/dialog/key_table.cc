@@ -147,7 +147,9 @@ void KeysLoadDefinitions() {
 }
 
 bool KeysLoad() {
-  KeysUnload();
+  // A table left from an earlier start is forgotten, not destroyed: its
+  // handle may belong to a memory manager that has been reset since.
+  KeysForgetTable();
   if (!EnsureTable()) return false;
   VarSetKeyDefinitionLookup(&LookupDefinition);
   RecordPhase(22);
@@ -159,6 +161,10 @@ bool KeysLoad() {
 
 void KeysUnload() {
   if (g_table != kNullHandle) (void)TreeDestroy(g_table);
+  g_table = kNullHandle;
+}
+
+void KeysForgetTable() {
   g_table = kNullHandle;
 }
 

@@ -56,7 +56,9 @@ struct KeyFileLine {
 // QKBDEF12.TXT (phase 23) into the key table and the key
 // variables of the current profile pool. Installs the key-definition lookup
 // of the variable layer. False only when the key table could not be
-// created; missing files leave the table (or the defaults) empty.
+// created; missing files leave the table (or the defaults) empty. Loading
+// again starts a new table (`KeysUnload` first when the old one still
+// exists).
 [[nodiscard]] bool KeysLoad();
 // The two phases on their own (the key table is created when needed).
 void KeysLoadFunctionDefaults();  // phase 22
@@ -68,6 +70,9 @@ void KeysLoadDefinitions();       // phase 23
 
 // Destroys the key table (shutdown); the function-key defaults stay.
 void KeysUnload();
+// Forgets the key table without freeing it, after the memory manager was
+// reset.
+void KeysForgetTable();
 
 TreeHandle KeyTable();
 

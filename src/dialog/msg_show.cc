@@ -34,7 +34,7 @@ char Upper(char c) {
 uint16_t Subpool() {
   if (g_subpool != 0) {
     MemSpInfo info;
-    if (MemGetSpInfo(g_subpool, &info) == MEM_OK) return g_subpool;
+    if (MemGetSpInfo(g_subpool, &info) == MEM_OK && info.usage == kPendingUsage) return g_subpool;
   }
   g_subpool = MemCreateSp(4000, 8000, TreeDebugLevel(), kPendingUsage);
   return g_subpool;

@@ -133,7 +133,9 @@ bool MsgFind(std::string_view id, MsgRecord* record) {
 
 bool MsgLoad() {
   RecordPhase(27);
-  MsgUnload();
+  // A table left from an earlier start is forgotten, not destroyed: its
+  // handle may belong to a memory manager that has been reset since.
+  MsgForgetTable();
   if (!EnsureTable()) return false;
   MsgFileParser parser(&StoreSink, nullptr);
   (void)ReadDialogDataFile("QMSGTB12.TXT", true, kMsgLineMax, 8, [&](std::string_view line) {
@@ -160,6 +162,10 @@ bool MsgLoadText(std::string_view text) {
 
 void MsgUnload() {
   if (g_table != kNullHandle) (void)TreeDestroy(g_table);
+  g_table = kNullHandle;
+}
+
+void MsgForgetTable() {
   g_table = kNullHandle;
 }
 

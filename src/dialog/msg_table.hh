@@ -70,7 +70,8 @@ class MsgFileParser {
 // Start-up phase 27: creates the message table (4000, 8000, 58, 60) and reads
 // QMSGTB12.TXT through the installed data-file opener, library first. A
 // missing file leaves the table empty. False only when the table could not
-// be created. Loading again replaces the table.
+// be created. Loading again starts a new table (the old one is not freed:
+// `MsgUnload` first when it still exists).
 [[nodiscard]] bool MsgLoad();
 
 // Creates an empty table (when there is none) and stores the messages of
@@ -84,6 +85,8 @@ class MsgFileParser {
 
 // Destroys the table (shutdown).
 void MsgUnload();
+// Forgets the table without freeing it, after the memory manager was reset.
+void MsgForgetTable();
 
 // The table handle (null before `MsgLoad`).
 TreeHandle MsgTable();

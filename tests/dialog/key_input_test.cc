@@ -135,7 +135,7 @@ class KeyInputTest : public ::testing::Test {
     ASSERT_EQ(DpsConnectPart(1, block_, 0), DPS_OK);
     ASSERT_EQ(DpsSetCsrPos(1, 0, 1, 0), DPS_OK);
 
-    KeysUnload();
+    KeysForgetTable();
     KeyStackClear();
     profile_ = PoolCreate(PoolKind::kProfile);
     ASSERT_NE(profile_, kNullHandle);

@@ -92,7 +92,7 @@ class KeyTableTest : public ::testing::Test {
   void SetUp() override {
     MemReset();
     ASSERT_EQ(MemInit(nullptr), MEM_OK);
-    KeysUnload();
+    KeysForgetTable();
     ClearFunctionKeyDefaults();
     profile_ = PoolCreate(PoolKind::kProfile);
     ASSERT_NE(profile_, kNullHandle);

@@ -22,7 +22,7 @@ class MsgShowTest : public ::testing::Test {
   void SetUp() override {
     MemReset();
     ASSERT_EQ(MemInit(nullptr), MEM_OK);
-    MsgUnload();
+    MsgForgetTable();
     profile_ = PoolCreate(PoolKind::kProfile);
     ASSERT_NE(profile_, kNullHandle);
     SetCurrentPool(PoolKind::kProfile, profile_);

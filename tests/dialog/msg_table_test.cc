@@ -60,7 +60,7 @@ class MsgTableTest : public ::testing::Test {
   void SetUp() override {
     MemReset();
     ASSERT_EQ(MemInit(nullptr), MEM_OK);
-    MsgUnload();
+    MsgForgetTable();
   }
   void TearDown() override {
     MsgUnload();
