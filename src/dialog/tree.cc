@@ -383,13 +383,16 @@ uint16_t TreeStore(TreeHandle table_handle, const Cvs* key, const Cvs* data1, co
   walk.g = NodeLock(table->head);
   // `less` is the side of the key at x, compared once per node.
   bool less = false;
+  // The child on the key's side, locked while its colour is tested and kept
+  // as the next x unless a split changes the path.
+  NodeLock ahead;
   for (;;) {
     walk.gg = std::move(walk.g);
     walk.g = std::move(walk.p);
     walk.p = std::move(walk.x);
     const MemHandle next = less ? walk.p->left : walk.p->right;
     if (next == walk.sentinel) break;
-    walk.x = NodeLock(next);
+    walk.x = ahead.handle() == next ? std::move(ahead) : NodeLock(next);
     if (!walk.x) {
       FreeItem(copy1);
       FreeItem(copy2);
@@ -403,7 +406,11 @@ uint16_t TreeStore(TreeHandle table_handle, const Cvs* key, const Cvs* data1, co
       return trace.exit(kTreeOk);
     }
     less = order < 0;
-    if (walk.ChildRed(walk.x->left) && walk.ChildRed(walk.x->right)) {
+    const MemHandle near = less ? walk.x->left : walk.x->right;
+    const MemHandle far = less ? walk.x->right : walk.x->left;
+    ahead = near == walk.sentinel ? NodeLock() : NodeLock(near);
+    if (ahead && ahead->red != 0 && walk.ChildRed(far)) {
+      ahead = NodeLock();
       const MemHandle before = walk.x.handle();
       walk.Split();
       // A rotation put another node at x.
