@@ -3,6 +3,7 @@
 #include "dialog/msg_show.hh"
 #include "dialog/variable_file.hh"
 #include "driver/deferred_work.hh"
+#include "driver/keyboard_rate.hh"
 #include "driver/memory_reports.hh"
 #include "driver/os_command.hh"
 #include "driver/pending_os_command.hh"
@@ -53,7 +54,7 @@ MainLoopHooks DefaultMainLoopHooks() {
   hooks.write_foreground_definitions = &Nothing;
   hooks.write_printer_definitions = &Nothing;
   hooks.save_user_keys = [] { (void)KeysSave(); };
-  hooks.apply_keyboard_rate = &Nothing;
+  hooks.apply_keyboard_rate = &ApplySessionKeyboardRate;
   hooks.redraw_whole_screen = &Nothing;
   hooks.reactivate_logical_screen = &Nothing;
   hooks.paging_counter = &NoPaging;

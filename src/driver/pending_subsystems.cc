@@ -1,9 +1,14 @@
 // Default hooks: the subsystems that are part of the program, and named
 // stand-ins for those it does not contain yet. No stand-in pretends to do
-// the work. The screen set-up
-// fails with a notice, so that the program ends in order instead of
+// the work. Until the application manager exists, the dialog start-up and
+// its end are the macro interface's host environments alone. The screen
+// set-up fails with a notice, so that the program ends in order instead of
 // showing a screen that does not exist.
 #include "driver/console_write.hh"
+#include "driver/keyboard_rate.hh"
+#include "driver/macro_startup.hh"
+#include "driver/processor_timing.hh"
+#include "driver/screen_size.hh"
 #include "driver/subsystem_hooks.hh"
 #include "driver/variable_services_startup.hh"
 
@@ -25,23 +30,23 @@ bool FullScreenNotAvailable() {
 
 SubsystemHooks DefaultSubsystemHooks() {
   SubsystemHooks hooks;
-  hooks.time_processor = &NotBuiltYet;
+  hooks.time_processor = &TimeProcessor;
   hooks.keyboard_binary_mode = &NotBuiltYet;
   hooks.keyboard_normal_mode = &NotBuiltYet;
-  hooks.query_screen_size = &NotBuiltYet;
-  hooks.set_macro_startup_flag = &NotBuiltYet;
+  hooks.query_screen_size = &QueryScreenSize;
+  hooks.set_macro_startup_flag = &PrepareMacroInterface;
   hooks.start_variable_services = &StartDialogVariables;
-  hooks.start_dialogs = &NotBuiltYetSucceeds;
-  hooks.apply_keyboard_rate = &NotBuiltYet;
+  hooks.start_dialogs = &StartMacroEnvironments;
+  hooks.apply_keyboard_rate = &ApplySessionKeyboardRate;
   hooks.query_screen_mode = &NotBuiltYet;
   hooks.install_colour_table = nullptr;
-  hooks.restore_keyboard_rate = &NotBuiltYet;
+  hooks.restore_keyboard_rate = &ApplyExitKeyboardRate;
   hooks.set_up_screen = &FullScreenNotAvailable;
   hooks.start_logical_screens = &NotBuiltYetSucceeds;
   hooks.release_screen = &NotBuiltYet;
-  hooks.end_dialogs = &NotBuiltYet;
+  hooks.end_dialogs = &DropMacroEnvironments;
   hooks.end_variable_services = &EndDialogVariables;
-  hooks.end_macro_interface = &NotBuiltYet;
+  hooks.end_macro_interface = &EndMacroInterface;
   return hooks;
 }
 

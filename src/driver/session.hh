@@ -6,6 +6,7 @@
 #include "driver/panel_libraries.hh"
 #include "driver/search_paths.hh"
 #include "driver/start_options.hh"
+#include "platform/screen.hh"
 
 namespace qved {
 
@@ -16,6 +17,10 @@ struct Session {
   uint16_t session_subpool = 0;
   // 0 to 4 ("TINY" ... "LARGE"); always 4 here.
   uint8_t memory_class = 4;
+  // The processor clock measured at phase 0, in MHz (0 when not measured).
+  uint16_t processor_mhz = 0;
+  // The terminal's size from phase 12; zero when output is not a terminal.
+  VideoMode screen_mode;
 
   // What has been done, in start-up order.
   bool memory_started = false;

@@ -17,6 +17,7 @@
 #include "driver/pending_os_command.hh"
 #include "driver/run_state.hh"
 #include "driver/shutdown.hh"
+#include "driver/start_facts.hh"
 #include "driver/subsystem_hooks.hh"
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
@@ -154,7 +155,11 @@ bool RunStartupDriver(Session& session) {
   LoadTranslationFile();
 
   RecordPhase(12);
-  hooks.query_screen_size();
+  if (!hooks.query_screen_size()) {
+    session.startup_failed = true;
+    UndoEarlyPhases(session);
+    return false;
+  }
   return true;
 }
 
@@ -198,6 +203,7 @@ int RunEditor(std::span<const char* const> arguments) {
   // once the start was called, even when the start failed: the application
   // manager still shows the messages it holds.
   session.variables_started = true;
+  PublishStartFacts(session);
   bool started = hooks.start_variable_services();
   if (started) {
     session.dialogs_started = true;

@@ -18,8 +18,9 @@ struct SubsystemHooks {
   // Shutdown step 2 (and the start-up failures after phase 3): shift-key
   // reporting off, pending keys discarded, keyboard back to normal mode.
   void (*keyboard_normal_mode)();
-  // Phase 12: rows and columns of the screen.
-  void (*query_screen_size)();
+  // Phase 12: rows and columns of the screen. False stops the start-up (the
+  // screen is too small; the hook wrote why).
+  bool (*query_screen_size)();
   // Phase 15: the macro interface's start-up flag.
   void (*set_macro_startup_flag)();
   // Phases 21 to 27: variable pools, key tables, message table.

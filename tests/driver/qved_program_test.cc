@@ -1,6 +1,9 @@
 // Runs the built editor program and checks what it writes and its exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +68,38 @@ class QvedProgramTest : public ::testing::Test {
   }
   std::string BothPaths() const { return data_ + ";" + data_; }
 
+  // Runs qved with standard input and output on a terminal of `rows` by
+  // `cols`; standard error goes to a file.
+  ProgramRun QvedOnTerminal(uint16_t rows, uint16_t cols) {
+    const std::string program = BinDir() + "/qved";
+    const std::string error_file = folder_.path() + "/stderr";
+    const std::string path_setting = "QVEDPATH=" + BothPaths();
+    const char* const argv[] = {program.c_str(), "/T0", nullptr};
+    const char* const envp[] = {"PATH=/usr/bin:/bin", "TERM=xterm", path_setting.c_str(), nullptr};
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = cols;
+    int controller = -1;
+    const pid_t pid = forkpty(&controller, nullptr, nullptr, &size);
+    if (pid == 0) {
+      const int error_fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (error_fd < 0 || dup2(error_fd, 2) < 0) _exit(126);
+      execve(program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+      _exit(127);
+    }
+    ProgramRun run;
+    if (pid < 0) return run;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(controller, buffer, sizeof buffer)) > 0) run.out.append(buffer, got);
+    close(controller);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadWholeFile(error_file);
+    return run;
+  }
+
   TempFolder folder_;
   std::string data_;
 };
@@ -114,7 +149,7 @@ TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
   EXPECT_EQ(
       run.out,
       "\nQorvin VED V1.2.2 loaded.\n"
-      "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r34\r39\r");
+      "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r32\r34\r39\r");
   EXPECT_EQ(run.err, kNoScreen);
   EXPECT_EQ(run.exit_code, 1);
   // The shutdown ended the variable services: the user's pools were written
@@ -167,6 +202,25 @@ TEST_F(QvedProgramTest, AMissingOrDamagedPanelLibraryEndsTheStartInOrder) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, empty + "QPANEL12.PDS:  Not a Qorvin PDS\n");
   EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST_F(QvedProgramTest, ATerminalBelow80By4StopsTheStartWithTheReason) {
+  const struct {
+    uint16_t rows, cols;
+    std::string err;
+  } cases[] = {
+      {3, 80,
+       "The screen has 80 columns and 3 rows; Qorvin VED needs at least 80 columns and 4 rows.\n"},
+      {24, 79,
+       "The screen has 79 columns and 24 rows; Qorvin VED needs at least 80 columns and 4 rows.\n"},
+      {4, 80, kNoScreen},  // large enough: the start goes on to the full screen
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = QvedOnTerminal(c.rows, c.cols);
+    EXPECT_EQ(run.err, c.err) << c.rows << " by " << c.cols;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exit_code, 1);
+  }
 }
 
 }  // namespace

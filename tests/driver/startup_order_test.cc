@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/sysvar_settings.hh"
 #include "driver/library_builder.hh"
 #include "driver/main_loop.hh"
 #include "driver/run_state.hh"
@@ -21,16 +22,22 @@ std::vector<std::string> g_calls;
 bool g_variables_ok = true;
 bool g_dialogs_ok = true;
 bool g_screen_ok = true;
+bool g_screen_size_ok = true;
+SysvarStartInfo g_facts_at_variables_start;
 
 SubsystemHooks RecordingHooks() {
   SubsystemHooks h;
   h.time_processor = [] { g_calls.push_back("time"); };
   h.keyboard_binary_mode = [] { g_calls.push_back("keyboard binary"); };
   h.keyboard_normal_mode = [] { g_calls.push_back("keyboard normal"); };
-  h.query_screen_size = [] { g_calls.push_back("screen size"); };
+  h.query_screen_size = [] {
+    g_calls.push_back("screen size");
+    return g_screen_size_ok;
+  };
   h.set_macro_startup_flag = [] { g_calls.push_back("macro flag"); };
   h.start_variable_services = [] {
     g_calls.push_back("start variables");
+    g_facts_at_variables_start = SysvarStart();
     return g_variables_ok;
   };
   h.start_dialogs = [] {
@@ -73,12 +80,14 @@ class StartupOrderTest : public ::testing::Test {
       return false;
     };
     g_calls.clear();
-    g_variables_ok = g_dialogs_ok = g_screen_ok = true;
+    g_variables_ok = g_dialogs_ok = g_screen_ok = g_screen_size_ok = true;
+    SysvarResetForTesting();
   }
   void TearDown() override {
     ActiveSubsystemHooks() = saved_hooks_;
     ActiveMainLoopHooks() = saved_loop_;
     unsetenv("QVEDPATH");
+    SysvarResetForTesting();
     CurrentSession() = Session{};
     ResetRunStateForTesting();
     MemReset();
@@ -150,6 +159,31 @@ TEST_F(StartupOrderTest, HelpAndAMissingLibraryEndBeforePhaseEleven) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             folder_.path() + "/QPANEL12.PDS:  File not found\n");
   EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "keyboard normal"}));
+}
+
+TEST_F(StartupOrderTest, ATooSmallScreenEndsTheStartAfterPhaseTwelve) {
+  g_screen_size_ok = false;
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(g_calls, (Calls{"time", "keyboard binary", "screen size", "keyboard normal"}));
+}
+
+// The system variables' getters and setters see the run's facts before the
+// profile loads: /G, the memory class, both paths, the measured clock.
+TEST_F(StartupOrderTest, StartFactsReachTheVariableServicesBeforeTheyStart) {
+  ActiveSubsystemHooks().time_processor = [] { CurrentSession().processor_mhz = 2400; };
+  const std::string other = folder_.MakeDirectory("other") + "/";
+  setenv("QVEDPATH", (folder_.path() + ";" + other).c_str(), 1);
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_FALSE(g_facts_at_variables_start.no_timing);
+  EXPECT_EQ(g_facts_at_variables_start.memory_class, 4);
+  EXPECT_EQ(g_facts_at_variables_start.path1, folder_.path() + "/");
+  EXPECT_EQ(g_facts_at_variables_start.path2, other);
+  EXPECT_EQ(g_facts_at_variables_start.processor_mhz, 2400);
+
+  CurrentSession() = Session{};
+  EXPECT_EQ(Run({"/G"}), 0);
+  EXPECT_TRUE(g_facts_at_variables_start.no_timing);
+  EXPECT_EQ(g_facts_at_variables_start.processor_mhz, 0);
 }
 
 }  // namespace

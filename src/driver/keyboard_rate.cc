@@ -1,0 +1,25 @@
+#include "driver/keyboard_rate.hh"
+
+#include "dialog/sysvar_settings.hh"
+#include "dialog/var_access.hh"
+#include "platform/keyboard.hh"
+
+namespace qved {
+
+void ApplySessionKeyboardRate() {
+  const SysvarSettings& s = Sysvars();
+  if (!s.keyboard_rate_switch) return;
+  const KeybdCode code = SysvarKeyboard().set_typematic(s.typematic_rate, s.typematic_delay);
+  if (code == KEYBD_OK || code == KEYBD_SYSERR) return;
+  (void)VarPut("ZKRATESW", "N");
+  // Off even when no variable is bound to the switch.
+  Sysvars().keyboard_rate_switch = false;
+}
+
+void ApplyExitKeyboardRate() {
+  const SysvarSettings& s = Sysvars();
+  if (!s.keyboard_rate_switch) return;
+  (void)SysvarKeyboard().set_typematic(s.exit_typematic_rate, s.exit_typematic_delay);
+}
+
+}  // namespace qved

@@ -1,0 +1,30 @@
+#include "driver/macro_startup.hh"
+
+#include "driver/console_write.hh"
+#include "driver/run_state.hh"
+#include "macros/host_environments.hh"
+#include "macros/macro_interface.hh"
+#include "macros/rexx_driver_services.hh"
+
+namespace qved {
+
+void PrepareMacroInterface() {
+  MacroUseDriverServices();
+}
+
+bool StartMacroEnvironments() {
+  RecordPhase(32);
+  if (MacroInterfaceStart()) return true;
+  ConsoleWrite("Qorvin VED: the REXX host command environments could not be registered.\r\n", 2);
+  return false;
+}
+
+void DropMacroEnvironments() {
+  for (const char* name : {"CMD", "ISPEXEC", "ISREDIT"}) (void)TrexxSubcomDrop(name);
+}
+
+void EndMacroInterface() {
+  MacroInterfaceEnd();
+}
+
+}  // namespace qved
