@@ -5,6 +5,7 @@
 #include "driver/console_write.hh"
 #include "foundation/char_tables.hh"
 #include "library/library_reader.hh"
+#include "macros/rexx_run.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
 
@@ -36,6 +37,7 @@ std::vector<ModuleEntry> ModuleTable() {
       {"PLT", OffsetOf(&OsOpenRead)},
       {"LIB", OffsetOf(&LibOpen)},
       {"DLG", OffsetOf(&MsgLoad)},
+      {"MAC", OffsetOf(&RunRexx)},
       {"DRV", OffsetOf(&ParseCommandLine)},
   };
 }

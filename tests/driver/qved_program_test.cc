@@ -174,7 +174,7 @@ TEST_F(QvedProgramTest, ModuleMapListsEachModuleThenWaits) {
   while (std::getline(lines, line) && std::regex_match(line, match, format)) {
     tags.push_back(match[1]);
   }
-  EXPECT_EQ(tags, (std::vector<std::string>{"FND", "MEM", "PLT", "LIB", "DLG", "DRV"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"FND", "MEM", "PLT", "LIB", "DLG", "MAC", "DRV"}));
   EXPECT_EQ(line, "");
   EXPECT_TRUE(std::getline(lines, line));
   EXPECT_EQ(line, "Press any key to continue.  *** ");
