@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.hh"
+#include "platform/os_console.hh"
 
 namespace qved {
 namespace {
@@ -111,6 +112,35 @@ TermInput CursesKey(int code) {
   return TermInput::Ignored();
 }
 
+// The terminal that holds the screen. The platform hands the terminal to
+// the programs it runs, rings the bell and clears the screen on the abort
+// path through these hooks.
+Terminal* g_hooked = nullptr;
+
+void SuspendHook() {
+  if (g_hooked != nullptr) g_hooked->Suspend();
+}
+
+void ResumeHook() {
+  if (g_hooked != nullptr) g_hooked->Resume();
+}
+
+void BellHook() {
+  if (g_hooked != nullptr) g_hooked->Beep();
+}
+
+// Blanks in the normal colour, the cursor at the top left, and the terminal
+// back in the mode the shell expects.
+void ClearForAbortHook() {
+  if (g_hooked == nullptr) return;
+  attrset(A_NORMAL);
+  bkgdset(' ' | A_NORMAL);
+  erase();
+  move(0, 0);
+  refresh();
+  endwin();
+}
+
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in) {
@@ -149,10 +179,22 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   define_key("\033OM", KEY_ENTER);
   t->SetUpColours();
   curs_set(1);
+  g_hooked = t.get();
+  OsTerminalHooks hooks;
+  hooks.suspend = &SuspendHook;
+  hooks.resume = &ResumeHook;
+  hooks.bell = &BellHook;
+  hooks.clear_for_abort = &ClearForAbortHook;
+  OsSetTerminalHooks(hooks);
   return t;
 }
 
 Terminal::~Terminal() {
+  if (g_hooked == this) {
+    g_hooked = nullptr;
+    // Hooks set by someone else since stay theirs.
+    if (OsCurrentTerminalHooks().suspend == &SuspendHook) OsSetTerminalHooks(OsTerminalHooks{});
+  }
   if (screen_ != nullptr) {
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));

@@ -19,7 +19,10 @@ class Terminal : public Screen, public KeyInput {
   // Takes over the terminal on `out` and `in` (standard output and input
   // unless given). Returns null with a message in `error` when the terminal
   // cannot be used. The size is not checked here: start-up asks
-  // ScreenSizeProblem(Mode()).
+  // ScreenSizeProblem(Mode()). While it is open, the platform's terminal
+  // hooks (platform/os_console.hh) act on it: programs the editor runs get
+  // the terminal and the screen is sent whole afterwards, the bell rings
+  // here, and the abort path blanks the screen and leaves full-screen mode.
   static std::unique_ptr<Terminal> Open(std::string* error, FILE* out = nullptr,
                                         FILE* in = nullptr);
   ~Terminal() override;

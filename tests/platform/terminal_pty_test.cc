@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "platform/keyboard_codes.hh"
+#include "platform/os_console.hh"
+#include "platform/os_programs.hh"
 #include "platform/terminal.hh"
 
 namespace qved::test {
@@ -47,6 +51,16 @@ class TerminalPtyTest : public ::testing::Test {
     pollfd p{master_, POLLIN, 0};
     while (poll(&p, 1, 0) > 0 && read(master_, buffer, sizeof buffer) > 0) {
     }
+  }
+  // What the terminal sent since the last read.
+  std::string Output() {
+    std::string out;
+    char buffer[4096];
+    pollfd p{master_, POLLIN, 0};
+    ssize_t n;
+    while (poll(&p, 1, 100) > 0 && (n = read(master_, buffer, sizeof buffer)) > 0)
+      out.append(buffer, n);
+    return out;
   }
   void Send(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
@@ -99,6 +113,88 @@ TEST_F(TerminalPtyTest, ModifiedFunctionAndCursorKeys) {
   PcKey key;
   while (codes.size() < 7 && terminal_->Read(key, true)) codes.push_back(key.code);
   EXPECT_EQ(codes, (std::vector<uint16_t>{0x5400, 0x6200, 0x6A00, 0x8800, 0x9800, 0x93E0, 0x0F00}));
+}
+
+// A program run by the editor gets the terminal out of full-screen mode; on
+// its return the whole screen is sent again, since the program may have
+// written anywhere. The hooks end with the terminal.
+TEST_F(TerminalPtyTest, ProgramsGetTheTerminalAndTheScreenIsRepaintedAfter) {
+  std::vector<uint8_t> image(24 * 80 * 2);
+  for (size_t i = 0; i < image.size(); i += 2) {
+    image[i] = 'x';
+    image[i + 1] = 0x07;
+  }
+  terminal_->Show(image.data(), 80, 0, 24 * 80);
+  Drain();
+  ASSERT_EQ(terminal_->RowsSent(), 24u);
+
+  int exit_code = -1;
+  ASSERT_EQ(OsRunCommand("exit 3", &exit_code), kOsOk);
+  EXPECT_EQ(exit_code, 3);
+  // xterm's alternate screen was left for the program and taken again.
+  const std::string sent = Output();
+  EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[?1049h"), std::string::npos);
+  terminal_->Show(image.data(), 80, 0, 24 * 80);
+  EXPECT_EQ(terminal_->RowsSent(), 48u);
+
+  ASSERT_NE(OsCurrentTerminalHooks().bell, nullptr);
+  terminal_.reset();
+  EXPECT_EQ(OsCurrentTerminalHooks().suspend, nullptr);
+  EXPECT_EQ(OsCurrentTerminalHooks().resume, nullptr);
+  EXPECT_EQ(OsCurrentTerminalHooks().bell, nullptr);
+  EXPECT_EQ(OsCurrentTerminalHooks().clear_for_abort, nullptr);
+}
+
+// The abort path blanks the screen and gives the terminal back in the mode
+// the shell had, so that the shell stays usable after the message.
+TEST(TerminalAbortTest, AbortLeavesFullScreenModeAndRestoresTheTerminalModes) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE((before.c_lflag & ICANON) && (before.c_lflag & ECHO));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    std::string error;
+    std::unique_ptr<Terminal> terminal = Terminal::Open(&error);
+    if (!terminal) _exit(2);
+    OsAbort(0x1234ABCD);
+  }
+  std::string sent;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    sent.append(buffer, static_cast<size_t>(n));
+    if (sent.find("aborted at 1234:ABCD.") != std::string::npos) break;
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+
+  const size_t left = sent.find("\x1b[?1049l");
+  const size_t message = sent.find("Qorvin VED aborted at 1234:ABCD.");
+  ASSERT_NE(message, std::string::npos) << sent;
+  EXPECT_NE(left, std::string::npos);
+  EXPECT_LT(left, message);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  close(slave);
+  close(master);
 }
 
 }  // namespace
