@@ -76,26 +76,26 @@ TEST(SearchCompileTest, ShiftTables) {
   SearchPattern p;
   ASSERT_EQ(SearchCompile(&p, "abcab", SearchOptionsAuto(0)), 1);
   // Forward: distance of the last occurrence from the end, plus one.
-  EXPECT_EQ(p.shift['a'], 2);
-  EXPECT_EQ(p.shift['b'], 1);
-  EXPECT_EQ(p.shift['c'], 3);
-  EXPECT_EQ(p.shift['d'], 0);
+  EXPECT_EQ(p.shift[uint8_t{'a'}], 2);
+  EXPECT_EQ(p.shift[uint8_t{'b'}], 1);
+  EXPECT_EQ(p.shift[uint8_t{'c'}], 3);
+  EXPECT_EQ(p.shift[uint8_t{'d'}], 0);
 
   ASSERT_EQ(SearchCompile(&p, "abcab", SearchOptionsAuto(kSearchBackward)), 1);
   // Backward: position of the first occurrence, plus one.
-  EXPECT_EQ(p.shift['a'], 1);
-  EXPECT_EQ(p.shift['b'], 2);
-  EXPECT_EQ(p.shift['c'], 3);
+  EXPECT_EQ(p.shift[uint8_t{'a'}], 1);
+  EXPECT_EQ(p.shift[uint8_t{'b'}], 2);
+  EXPECT_EQ(p.shift[uint8_t{'c'}], 3);
 
   ASSERT_EQ(SearchCompile(&p, "xY1", SearchOptionsAuto(kSearchIgnoreCase)), 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.pattern), 3), "XY1");
-  EXPECT_EQ(p.shift['X'], 3);
-  EXPECT_EQ(p.shift['x'], 3);
-  EXPECT_EQ(p.shift['y'], 2);
-  EXPECT_EQ(p.shift['1'], 1);
-  EXPECT_EQ(p.shift['z'], 0);
-  EXPECT_EQ(p.fold['q'], 'Q');
-  EXPECT_EQ(p.char_class['7'], kCharClassDigit);
+  EXPECT_EQ(p.shift[uint8_t{'X'}], 3);
+  EXPECT_EQ(p.shift[uint8_t{'x'}], 3);
+  EXPECT_EQ(p.shift[uint8_t{'y'}], 2);
+  EXPECT_EQ(p.shift[uint8_t{'1'}], 1);
+  EXPECT_EQ(p.shift[uint8_t{'z'}], 0);
+  EXPECT_EQ(p.fold[uint8_t{'q'}], 'Q');
+  EXPECT_EQ(p.char_class[uint8_t{'7'}], kCharClassDigit);
 }
 
 TEST(SearchCompileTest, PictureCodes) {
