@@ -44,24 +44,6 @@ int WriteAll(int fd, const uint8_t* data, size_t size) {
   return 0;
 }
 
-// Reads up to `size` bytes at `offset` (or at the file position when
-// `offset` is negative); the count read, or -1 with errno set.
-ssize_t ReadSome(int fd, uint8_t* data, size_t size, int64_t offset) {
-  size_t total = 0;
-  while (total < size) {
-    const ssize_t done =
-        offset < 0 ? ::read(fd, data + total, size - total)
-                   : ::pread(fd, data + total, size - total, offset + static_cast<int64_t>(total));
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (done == 0) break;
-    total += static_cast<size_t>(done);
-  }
-  return static_cast<ssize_t>(total);
-}
-
 // The new file being written: its descriptor, its position, and removal of
 // the file unless it was completed.
 class NewFile {
@@ -113,6 +95,24 @@ bool CopyPadded(NewFile& out, uint64_t length, ReadChunk read, const std::string
 
 }  // namespace
 
+// Reads up to `size` bytes at `offset` (or at the file position when
+// `offset` is negative); the count read, or -1 with errno set.
+ssize_t LibReadSome(int fd, uint8_t* data, size_t size, int64_t offset) {
+  size_t total = 0;
+  while (total < size) {
+    const ssize_t done =
+        offset < 0 ? ::read(fd, data + total, size - total)
+                   : ::pread(fd, data + total, size - total, offset + static_cast<int64_t>(total));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (done == 0) break;
+    total += static_cast<size_t>(done);
+  }
+  return static_cast<ssize_t>(total);
+}
+
 std::string LibCompanionName(std::string_view library_path, std::string_view extension) {
   const size_t slash = library_path.rfind('/');
   const size_t dot = library_path.rfind('.');
@@ -147,7 +147,7 @@ bool LibRewrite(int old_handle, const std::string& old_path, const std::string& 
     if (work.source == LibDataSource::kOldLibrary) {
       const int64_t from = entry.offset;
       auto read = [&](uint8_t* data, size_t size, uint64_t done) {
-        return ReadSome(old_handle, data, size, from + static_cast<int64_t>(done));
+        return LibReadSome(old_handle, data, size, from + static_cast<int64_t>(done));
       };
       if (!CopyPadded(out, entry.length, read, old_path, new_path, failure)) return false;
     } else {
@@ -169,7 +169,7 @@ bool LibRewrite(int old_handle, const std::string& old_path, const std::string& 
       entry.length = static_cast<uint32_t>(info.st_size);
       LibPackTime(info.st_mtime, &entry.date, &entry.time);
       auto read = [&](uint8_t* data, size_t size, uint64_t) {
-        return ReadSome(in, data, size, -1);
+        return LibReadSome(in, data, size, -1);
       };
       const bool copied = CopyPadded(out, entry.length, read, work.source_path, new_path, failure);
       ::close(in);

@@ -5,6 +5,9 @@
 // written), and then swaps it in through the ".PYL" name. A failure at any
 // point before the swap removes the new file and leaves the old library as it
 // was.
+#include <sys/types.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +22,11 @@ struct LibFailure {
   OsCode code = kOsOk;
   std::string file;
 };
+
+// Reads up to `size` bytes at `offset` (or at the file position when
+// `offset` is negative), retrying interrupted reads; the count read, which is
+// short only at the end of the file, or -1 with errno set.
+ssize_t LibReadSome(int fd, uint8_t* data, size_t size, int64_t offset);
 
 // The library's name with its extension replaced by `extension` (".PYQ",
 // ".PYL"); a name without an extension gets it appended.

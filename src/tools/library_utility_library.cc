@@ -8,24 +8,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "library/library_writer.hh"
+
 namespace qved {
-namespace {
-
-ssize_t ReadFully(int fd, uint8_t* data, size_t size) {
-  size_t total = 0;
-  while (total < size) {
-    const ssize_t done = ::read(fd, data + total, size - total);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (done == 0) break;
-    total += static_cast<size_t>(done);
-  }
-  return static_cast<ssize_t>(total);
-}
-
-}  // namespace
 
 void ToolLibrary::Close() {
   if (handle >= 0) ::close(handle);
@@ -64,7 +49,7 @@ bool OpenToolLibrary(const std::string& path, ToolOpenMode mode, std::string_vie
     return false;
   };
   std::vector<uint8_t> area(kLibMaxDirectoryArea);
-  const ssize_t got = ReadFully(fd, area.data(), kLibHeaderSize);
+  const ssize_t got = LibReadSome(fd, area.data(), kLibHeaderSize, -1);
   if (got < 0) {
     errors.ReportSystemError(path, OsCodeFromErrno(errno));
     library->Close();
@@ -84,7 +69,8 @@ bool OpenToolLibrary(const std::string& path, ToolOpenMode mode, std::string_vie
   if (count > kLibMaxMembers || area_size > static_cast<uint64_t>(info.st_size)) {
     return reject(":  PDS file damaged.");
   }
-  const ssize_t rest = ReadFully(fd, area.data() + kLibHeaderSize, area_size - kLibHeaderSize);
+  const ssize_t rest =
+      LibReadSome(fd, area.data() + kLibHeaderSize, area_size - kLibHeaderSize, -1);
   if (rest < 0) {
     errors.ReportSystemError(path, OsCodeFromErrno(errno));
     library->Close();
