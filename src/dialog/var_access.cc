@@ -172,24 +172,29 @@ bool VarGetTextFrom(PoolKind kind, std::string_view name, Cvs* value) {
   return CopyOut(VarGetFrom(kind, n), value);
 }
 
-int VarPut(std::string_view name, std::string_view value) {
+namespace {
+
+// Runs `put` with `value` held as a counted string of exactly its size.
+template <typename Put>
+int PutText(std::string_view name, std::string_view value, Put put) {
   if (name.size() > kVarNameMax || value.size() > 0xFFFF) return 0;
   VarName n(name);
   std::vector<char> storage(sizeof(Cvs) + value.size());
   auto* text = reinterpret_cast<Cvs*>(storage.data());
   text->capacity = static_cast<uint16_t>(value.size());
   CvsCopyView(text, value);
-  return VarPut(n, text);
+  return put(n, text);
+}
+
+}  // namespace
+
+int VarPut(std::string_view name, std::string_view value) {
+  return PutText(name, value, [](const Cvs* n, const Cvs* text) { return VarPut(n, text); });
 }
 
 int VarPutTo(PoolKind kind, std::string_view name, std::string_view value) {
-  if (name.size() > kVarNameMax || value.size() > 0xFFFF) return 0;
-  VarName n(name);
-  std::vector<char> storage(sizeof(Cvs) + value.size());
-  auto* text = reinterpret_cast<Cvs*>(storage.data());
-  text->capacity = static_cast<uint16_t>(value.size());
-  CvsCopyView(text, value);
-  return VarPutTo(kind, n, text);
+  return PutText(name, value,
+                 [kind](const Cvs* n, const Cvs* text) { return VarPutTo(kind, n, text); });
 }
 
 }  // namespace qved
