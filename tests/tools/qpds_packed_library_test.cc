@@ -52,6 +52,14 @@ TEST(PackedLibraryTest, HoldsEveryDataFile) {
     EXPECT_EQ(entry.date, date) << name;
     EXPECT_EQ(entry.time, time) << name;
   }
+  // The message table is joined from data/messages at build time, so it is
+  // a member without being a file of data/.
+  if (fs::exists(data / "messages")) {
+    LibEntry entry;
+    ASSERT_EQ(LibFindMember(library.get(), "QMSGTB12.TXT", &entry), 1);
+    EXPECT_GT(entry.length, 0u);
+    ++files;
+  }
   EXPECT_EQ(library->member_count(), files);
 
   if (fs::exists(data / "plain")) {
