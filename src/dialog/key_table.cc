@@ -9,7 +9,7 @@
 #include "dialog/var_attribute.hh"
 #include "dialog/var_hooks.hh"
 #include "dialog/var_name.hh"
-#include "driver/run_state.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {

@@ -6,11 +6,11 @@
 #include "dialog/msg_table.hh"
 #include "dialog/tree.hh"
 #include "dialog/var_substitute.hh"
-#include "driver/deferred_work.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps.hh"
 #include "platform/os_console.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "dialog/key_quoted.hh"
 #include "dialog/msg_data_source.hh"
-#include "driver/run_state.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {

@@ -6,7 +6,7 @@
 #include "dialog/sysvar_setters.hh"
 #include "dialog/sysvar_settings.hh"
 #include "dialog/var_access.hh"
-#include "driver/deferred_work.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 namespace {

@@ -1,10 +1,10 @@
 #include "dialog/sysvar_setters.hh"
 
 #include "dialog/sysvar_settings.hh"
-#include "driver/pending_os_command.hh"
-#include "driver/run_state.hh"
 #include "foundation/country_info.hh"
 #include "platform/os_time.hh"
+#include "session/pending_os_command.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 

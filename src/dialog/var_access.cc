@@ -6,9 +6,9 @@
 #include "dialog/var_attribute.hh"
 #include "dialog/var_hooks.hh"
 #include "dialog/var_name.hh"
-#include "driver/deferred_work.hh"
-#include "driver/run_state.hh"
 #include "memory/mem_lock.hh"
+#include "session/deferred_work.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {

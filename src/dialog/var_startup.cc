@@ -2,8 +2,8 @@
 
 #include "dialog/pool.hh"
 #include "dialog/variable_file.hh"
-#include "driver/deferred_work.hh"
-#include "driver/run_state.hh"
+#include "session/deferred_work.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {

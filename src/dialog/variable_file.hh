@@ -59,7 +59,7 @@ struct VarFileSource {
 };
 
 // The data-file services the variable files use, installed by the start-up
-// (see var_data_files.hh). Without them no file is found and nothing is
+// (see driver/var_data_files.hh). Without them no file is found and nothing is
 // written.
 struct VarFileAccess {
   // Looks `name` up along the search paths: library members first when

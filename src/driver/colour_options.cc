@@ -1,8 +1,8 @@
 #include "driver/colour_options.hh"
 
 #include "dialog/var_access.hh"
-#include "driver/deferred_work.hh"
 #include "foundation/cvs.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 

@@ -1,10 +1,10 @@
 #include "driver/macro_startup.hh"
 
-#include "driver/console_write.hh"
-#include "driver/run_state.hh"
+#include "driver/rexx_driver_services.hh"
 #include "macros/host_environments.hh"
 #include "macros/macro_interface.hh"
-#include "macros/rexx_driver_services.hh"
+#include "session/console_write.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 

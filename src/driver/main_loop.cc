@@ -2,11 +2,11 @@
 
 #include "dialog/msg_show.hh"
 #include "dialog/variable_file.hh"
-#include "driver/deferred_work.hh"
 #include "driver/keyboard_rate.hh"
 #include "driver/memory_reports.hh"
 #include "driver/os_command.hh"
-#include "driver/pending_os_command.hh"
+#include "session/deferred_work.hh"
+#include "session/pending_os_command.hh"
 
 namespace qved {
 namespace {

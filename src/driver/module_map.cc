@@ -2,12 +2,12 @@
 
 #include "dialog/msg_table.hh"
 #include "driver/command_line.hh"
-#include "driver/console_write.hh"
 #include "foundation/char_tables.hh"
 #include "library/library_reader.hh"
 #include "macros/rexx_run.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
+#include "session/console_write.hh"
 
 // The start of the program image, provided by the linker.
 extern "C" char __executable_start;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "driver/console_write.hh"
-#include "driver/data_file.hh"
 #include "platform/record_file.hh"
+#include "session/console_write.hh"
+#include "session/data_file.hh"
 
 namespace qved {
 

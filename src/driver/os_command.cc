@@ -1,12 +1,12 @@
 #include "driver/os_command.hh"
 
-#include "driver/console_write.hh"
 #include "driver/pause_for_key.hh"
-#include "driver/pending_os_command.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
 #include "platform/os_directories.hh"
 #include "platform/os_programs.hh"
+#include "session/console_write.hh"
+#include "session/pending_os_command.hh"
 
 namespace qved {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "driver/console_write.hh"
+#include "session/console_write.hh"
 
 namespace qved {
 namespace {

@@ -4,13 +4,13 @@
 // its end are the macro interface's host environments alone. The screen
 // set-up fails with a notice, so that the program ends in order instead of
 // showing a screen that does not exist.
-#include "driver/console_write.hh"
 #include "driver/keyboard_rate.hh"
 #include "driver/macro_startup.hh"
 #include "driver/processor_timing.hh"
 #include "driver/screen_size.hh"
 #include "driver/subsystem_hooks.hh"
 #include "driver/variable_services_startup.hh"
+#include "session/console_write.hh"
 
 namespace qved {
 namespace {

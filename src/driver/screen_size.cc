@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "driver/console_write.hh"
 #include "driver/session.hh"
+#include "session/console_write.hh"
 
 namespace qved {
 

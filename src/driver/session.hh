@@ -3,10 +3,10 @@
 // so that the shutdown undoes exactly that.
 #include <cstdint>
 
-#include "driver/panel_libraries.hh"
-#include "driver/search_paths.hh"
 #include "driver/start_options.hh"
 #include "platform/screen.hh"
+#include "session/panel_libraries.hh"
+#include "session/search_paths.hh"
 
 namespace qved {
 

@@ -1,12 +1,12 @@
 #include "driver/shutdown.hh"
 
-#include "driver/panel_libraries.hh"
-#include "driver/pending_os_command.hh"
-#include "driver/run_state.hh"
 #include "driver/subsystem_hooks.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
+#include "session/panel_libraries.hh"
+#include "session/pending_os_command.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 

@@ -7,15 +7,11 @@
 
 #include "driver/colour_options.hh"
 #include "driver/command_line.hh"
-#include "driver/console_write.hh"
-#include "driver/data_file.hh"
 #include "driver/main_loop.hh"
 #include "driver/memory_reports.hh"
 #include "driver/module_map.hh"
 #include "driver/option_help.hh"
 #include "driver/pause_for_key.hh"
-#include "driver/pending_os_command.hh"
-#include "driver/run_state.hh"
 #include "driver/shutdown.hh"
 #include "driver/start_facts.hh"
 #include "driver/subsystem_hooks.hh"
@@ -25,6 +21,10 @@
 #include "platform/os_console.hh"
 #include "platform/os_environment.hh"
 #include "platform/os_error_text.hh"
+#include "session/console_write.hh"
+#include "session/data_file.hh"
+#include "session/pending_os_command.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {

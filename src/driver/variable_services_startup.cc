@@ -4,9 +4,9 @@
 #include "dialog/msg_show.hh"
 #include "dialog/msg_table.hh"
 #include "dialog/sysvar_run.hh"
-#include "dialog/var_data_files.hh"
 #include "dialog/var_startup.hh"
 #include "driver/session.hh"
+#include "driver/var_data_files.hh"
 #include "memory/mem_mgr.hh"
 
 namespace qved {

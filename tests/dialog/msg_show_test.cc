@@ -10,9 +10,9 @@
 #include "dialog/msg_table.hh"
 #include "dialog/pool.hh"
 #include "dialog/var_access.hh"
-#include "driver/deferred_work.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 namespace {

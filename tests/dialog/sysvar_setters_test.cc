@@ -8,8 +8,8 @@
 
 #include "dialog/sysvar_screen.hh"
 #include "dialog/sysvar_setters.hh"
-#include "driver/pending_os_command.hh"
 #include "platform/headless.hh"
+#include "session/pending_os_command.hh"
 #include "sysvar_test_support.hh"
 
 namespace qved::test {

@@ -15,11 +15,11 @@
 #include "dialog/var_access.hh"
 #include "dialog/var_hooks.hh"
 #include "dialog/variable_file.hh"
-#include "driver/deferred_work.hh"
-#include "driver/run_state.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_files.hh"
+#include "session/deferred_work.hh"
+#include "session/run_state.hh"
 
 namespace qved::test {
 

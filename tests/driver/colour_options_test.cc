@@ -6,8 +6,8 @@
 
 #include "dialog/pool.hh"
 #include "dialog/var_access.hh"
-#include "driver/deferred_work.hh"
 #include "memory/mem_mgr.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 namespace {

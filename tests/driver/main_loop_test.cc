@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/deferred_work.hh"
+#include "session/deferred_work.hh"
 
 namespace qved {
 namespace {

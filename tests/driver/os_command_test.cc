@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/console_write.hh"
 #include "driver/pause_for_key.hh"
-#include "driver/pending_os_command.hh"
-#include "driver/temp_folder.hh"
 #include "memory/mem_mgr.hh"
+#include "session/console_write.hh"
+#include "session/pending_os_command.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/library_builder.hh"
-#include "driver/temp_folder.hh"
+#include "support/library_builder.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

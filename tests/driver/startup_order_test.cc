@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "dialog/sysvar_settings.hh"
-#include "driver/library_builder.hh"
 #include "driver/main_loop.hh"
-#include "driver/run_state.hh"
 #include "driver/startup.hh"
 #include "driver/subsystem_hooks.hh"
-#include "driver/temp_folder.hh"
 #include "memory/mem_mgr.hh"
+#include "session/run_state.hh"
+#include "support/library_builder.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

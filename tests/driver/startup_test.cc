@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "driver/data_file.hh"
 #include "driver/main_loop.hh"
 #include "driver/memory_reports.hh"
-#include "driver/run_state.hh"
 #include "driver/startup.hh"
-#include "driver/temp_folder.hh"
 #include "foundation/char_tables.hh"
+#include "session/data_file.hh"
+#include "session/run_state.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/search_paths.hh"
+#include "session/search_paths.hh"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "driver/temp_folder.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

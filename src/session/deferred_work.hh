@@ -1,7 +1,7 @@
 #pragma once
 // Work that settings changes request and the main loop carries out after
-// the current input has been processed. Header-only: the setters that raise
-// these bits live below the driver.
+// the current input has been processed: the setters raise the bits, the
+// driver's main loop clears them as it does the work.
 #include <cstdint>
 
 namespace qved {

@@ -1,4 +1,4 @@
-#include "driver/search_paths.hh"
+#include "session/search_paths.hh"
 
 #include <sys/stat.h>
 

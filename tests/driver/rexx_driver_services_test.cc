@@ -1,11 +1,11 @@
 // Programs found through the driver's data-file lookup: a member of the
 // panel library along the search paths wins over a plain file, and a plain
 // file along path #2 is found too.
-#include "macros/rexx_driver_services.hh"
+#include "driver/rexx_driver_services.hh"
 
-#include "driver/library_builder.hh"
-#include "driver/temp_folder.hh"
-#include "rexx_test_support.hh"
+#include "macros/rexx_test_support.hh"
+#include "support/library_builder.hh"
+#include "support/temp_folder.hh"
 
 namespace qved::test {
 namespace {

@@ -1,15 +1,14 @@
 #pragma once
-// The start-up driver's side of the variable services: binds the variable
-// files to the driver's data-file lookup and search path #1, and passes the
-// debugging options on. Header-only and included only by the driver, so the
-// dialog library itself does not depend on the driver.
+// Binds the variable services to this run: the variable files are found
+// through the session's data-file lookup and written under search path #1,
+// and the debugging options of the command line are passed on.
 #include <string>
 
 #include "dialog/tree.hh"
 #include "dialog/var_hooks.hh"
 #include "dialog/variable_file.hh"
-#include "driver/data_file.hh"
 #include "driver/session.hh"
+#include "session/data_file.hh"
 
 namespace qved {
 

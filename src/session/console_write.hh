@@ -3,8 +3,7 @@
 // handle 2 standard error, any other handle the screen. Until the full
 // screen exists, the screen is standard output. Lines end in "\n" here: a
 // "\r\n" pair is written as "\n", a lone "\r" stays (the phase trace uses it
-// to overwrite its own line). Header-only so that the lower layers that
-// record their start-up phases can use it without linking the driver.
+// to overwrite its own line).
 #include <unistd.h>
 
 #include <string>

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/panel_libraries.hh"
-#include "driver/search_paths.hh"
 #include "foundation/cvs.hh"
 #include "library/library_reader.hh"
 #include "platform/os_files.hh"
+#include "session/panel_libraries.hh"
+#include "session/search_paths.hh"
 
 namespace qved {
 

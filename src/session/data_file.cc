@@ -1,4 +1,4 @@
-#include "driver/data_file.hh"
+#include "session/data_file.hh"
 
 #include <string>
 

@@ -1,17 +1,15 @@
 #pragma once
-// The start-up driver's side of the macro interface: program files are
-// found through the driver's data-file lookup (a member of the panel
-// library along the search paths, else a plain file), and SETCLRS applies
-// the profile's colour options through the screen's installer.
-// Header-only and included only by the driver, so the macro library itself
-// does not depend on the driver.
+// Binds the macro interface to this run: program files are found through
+// the session's data-file lookup (a member of the panel library along the
+// search paths, else a plain file), and SETCLRS applies the profile's colour
+// options through the screen's installer.
 #include <string_view>
 
 #include "driver/colour_options.hh"
-#include "driver/data_file.hh"
 #include "driver/subsystem_hooks.hh"
 #include "macros/ispexec_environment.hh"
 #include "macros/rexx_source.hh"
+#include "session/data_file.hh"
 
 namespace qved {
 

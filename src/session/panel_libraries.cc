@@ -1,4 +1,4 @@
-#include "driver/panel_libraries.hh"
+#include "session/panel_libraries.hh"
 
 namespace qved {
 namespace {

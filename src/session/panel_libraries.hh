@@ -4,9 +4,9 @@
 // in them before the plain files.
 #include <string>
 
-#include "driver/search_paths.hh"
 #include "library/library_reader.hh"
 #include "platform/os_error_text.hh"
+#include "session/search_paths.hh"
 
 namespace qved {
 

@@ -1,11 +1,11 @@
 #pragma once
-// The process-wide run state and the start-up phase trace. Header-only: the
-// dialog manager and the application manager record their own start-up
-// phases (21 to 33) and the settings setters consult the run state, and
-// they sit below the driver.
+// The run state of the session and the start-up phase trace. The driver
+// moves the state forward; the dialog manager and the application manager
+// record their own start-up phases (21 to 33) and the settings setters
+// consult the state.
 #include <cstdint>
 
-#include "driver/console_write.hh"
+#include "session/console_write.hh"
 
 namespace qved {
 

@@ -1,11 +1,11 @@
-#include "driver/data_file.hh"
+#include "session/data_file.hh"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/library_builder.hh"
-#include "driver/temp_folder.hh"
+#include "support/library_builder.hh"
+#include "support/temp_folder.hh"
 
 namespace qved {
 namespace {

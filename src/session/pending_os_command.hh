@@ -2,7 +2,6 @@
 // The pending operating-system command: the command text and an optional
 // working directory, each a counted string in a memory-manager block. Set by
 // the ZCPCMD setter and the foreground service, consumed by the main loop.
-// Header-only: the setters live below the driver.
 #include <cstdint>
 #include <string>
 #include <string_view>

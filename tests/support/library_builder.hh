@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/temp_folder.hh"
 #include "library/library_format.hh"
+#include "support/temp_folder.hh"
 
 namespace qved::testing {
 
