@@ -1,0 +1,49 @@
+#pragma once
+// A chain of line records that belongs to no session: lines copied out of a
+// session (data and special lines alike) for COPY, MOVE, CUT and the like,
+// in subpools of its own, spliced into a session by copying again, and freed
+// with its subpools.
+#include <cstdint>
+
+#include "editor/line_store.hh"
+
+namespace qved {
+
+class LineBlock {
+ public:
+  LineBlock() = default;
+  LineBlock(LineBlock&&) noexcept = default;
+  LineBlock& operator=(LineBlock&&) noexcept = default;
+
+  // Copies the lines of `store` from `first` to `last` that a walk with
+  // `mask` visits (excluded lines come out shown). False, and an empty
+  // block, when storage is short.
+  bool CopyFrom(const LineStore& store, LineHandle first, LineHandle last, uint16_t mask);
+  // Copies every line of the block into `store` after (or before) `at`.
+  // Returns the last line inserted, or null when storage ran short (then
+  // nothing was inserted).
+  LineHandle InsertInto(LineStore& store, LineHandle at, bool before = false) const;
+  // Releases the lines and their subpools.
+  void Free();
+
+  LineHandle first() const { return first_; }
+  LineHandle last() const { return last_; }
+  uint32_t count() const { return count_; }
+  LineHandle Next(LineHandle line) const;
+  uint16_t Kind(LineHandle line) const;
+  uint16_t Subtype(LineHandle line) const;
+  LineText Text(LineHandle line) const;
+
+  // The lines came from a label or number range.
+  bool explicit_range = false;
+  // The destination of the pending copy lies inside the copied lines.
+  bool overlap = false;
+
+ private:
+  LineArena arena_;
+  LineHandle first_;
+  LineHandle last_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace qved
