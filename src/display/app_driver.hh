@@ -19,6 +19,8 @@
 
 namespace qved {
 
+struct PanelArea;
+
 enum class AppMessage : uint16_t {
   kStart = 1,       // create the session from ZDSN and the kind
   kResume = 2,      // a called application ended
@@ -55,6 +57,8 @@ class AppControl {
   virtual AppState& State() = 0;
   // The number of applications in the chain, the running one included.
   virtual uint16_t Depth() const = 0;
+  // The panel context of the screen area (null where there is none).
+  virtual PanelArea* Panels() = 0;
 };
 
 class AppDriver {

@@ -43,8 +43,9 @@ uint16_t AppChainDepth() {
   return AppChain::Depth();
 }
 
-AppManager::AppManager(const AppDriverTable& drivers, AppSettings& settings, AppHost& host)
-    : drivers_(drivers), settings_(settings), host_(host) {}
+AppManager::AppManager(const AppDriverTable& drivers, AppSettings& settings, AppHost& host,
+                       PanelArea* panels)
+    : drivers_(drivers), settings_(settings), host_(host), panels_(panels) {}
 
 uint16_t AppManager::Depth() const {
   return AppChain::Depth();

@@ -79,7 +79,8 @@ inline constexpr uint16_t kMsgNothingToRetrieve = 141;
 
 class AppManager : private AppControl {
  public:
-  AppManager(const AppDriverTable& drivers, AppSettings& settings, AppHost& host);
+  AppManager(const AppDriverTable& drivers, AppSettings& settings, AppHost& host,
+             PanelArea* panels = nullptr);
   ~AppManager() override = default;
   AppManager(const AppManager&) = delete;
   AppManager& operator=(const AppManager&) = delete;
@@ -134,6 +135,7 @@ class AppManager : private AppControl {
   void LeaveSelection(std::string_view selection) override;
   void LeaveEnd() override;
   AppState& State() override { return current_; }
+  PanelArea* Panels() override { return panels_; }
 
   bool Send(AppMessage message, const AppInteraction& interaction = {});
   void StartFirst(const AppStart& start);
@@ -150,6 +152,7 @@ class AppManager : private AppControl {
   const AppDriverTable& drivers_;
   AppSettings& settings_;
   AppHost& host_;
+  PanelArea* panels_;
   AppState current_;
   std::optional<std::string> left_selection_;
   bool left_end_ = false;
