@@ -2,6 +2,8 @@
 // then the sections over the control and page table structures.
 #include "tools/dump_report.hh"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -190,13 +192,41 @@ std::string DumpUsage() {
          "/W       :: Wide format for 132-column printer.\n";
 }
 
+namespace {
+
+// A word that begins with "/" is an option when it is "/" and one character,
+// or "/S" with subpool numbers attached; any other such word that holds a
+// second "/" or names an existing file is an absolute file name, so that
+// "/tmp/x/QSDUMP12.BIN" is the file it says.
+bool IsOptionWord(const std::string& word) {
+  if (word.size() < 2 || word[0] != '/') return false;
+  if (word.size() == 2) return true;
+  if (word.find('/', 1) != std::string::npos) return false;
+  struct stat info {};
+  return ::stat(word.c_str(), &info) != 0;
+}
+
+}  // namespace
+
+DumpSwitch DumpLinuxSwitch(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h") return DumpSwitch::kHelp;
+    if (a == "--version") return DumpSwitch::kVersion;
+  }
+  return DumpSwitch::kNone;
+}
+
 bool ParseDumpCommandLine(const std::vector<std::string>& args, DumpCommandLine& line,
                           std::string& error) {
   error.clear();
   bool have_name = false;
+  bool names_only = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() >= 2 && a[0] == '/') {
+    if (!names_only && a == "--") {
+      names_only = true;
+    } else if (!names_only && IsOptionWord(a)) {
       const char o = static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])));
       std::string rest = a.substr(2);
       if (o == '?' && rest.empty()) return false;
@@ -236,7 +266,7 @@ bool ParseDumpCommandLine(const std::vector<std::string>& args, DumpCommandLine&
         default:
           return error = "Invalid option: " + a, false;
       }
-    } else if (a == "?") {
+    } else if (!names_only && a == "?") {
       return false;
     } else if (!have_name && !a.empty()) {
       line.filename = a;

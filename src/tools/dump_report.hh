@@ -26,14 +26,19 @@ int FormatDumpReport(std::span<const uint8_t> file, const DumpReportOptions& opt
                      std::string& out);
 
 // The command line: [filename] [/G] [/I] [/S nn...] [/W], options in any
-// case and order. Returns false with `error` set on a bad option (and with
-// `error` empty for /?, which asks for the usage).
+// case and order; after "--" every word is a file name. Returns false with
+// `error` set on a bad option (and with `error` empty for /?, which asks for
+// the usage).
 struct DumpCommandLine {
   std::string filename = "QSDUMP12.BIN";
   DumpReportOptions options;
 };
 bool ParseDumpCommandLine(const std::vector<std::string>& args, DumpCommandLine& line,
                           std::string& error);
+
+// "--help" or "-h" (help) and "--version" anywhere before "--".
+enum class DumpSwitch { kNone, kHelp, kVersion };
+DumpSwitch DumpLinuxSwitch(const std::vector<std::string>& args);
 
 // The banner and the usage text, each line ended by a newline.
 std::string DumpBanner();

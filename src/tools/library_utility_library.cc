@@ -40,6 +40,8 @@ bool OpenToolLibrary(const std::string& path, ToolOpenMode mode, std::string_vie
     return false;
   }
   library->permissions = info.st_mode & 07777;
+  library->device = info.st_dev;
+  library->inode = info.st_ino;
 
   auto reject = [&](std::string_view text) {
     errors.MarkFailed();

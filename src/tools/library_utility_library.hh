@@ -4,6 +4,8 @@
 // checked and its whole directory area loaded. A file that is not a library,
 // has another version or is damaged is reported by name on the current
 // output; a failing system call through the error reporter.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,10 @@ struct ToolLibrary {
   std::string path;  // qualified name
   int handle = -1;
   unsigned permissions = 0644;
+  // The open file's identity: a name that leads to the same device and
+  // inode (through links, "..", another spelling) is the library itself.
+  dev_t device = 0;
+  ino_t inode = 0;
   LibDirectory directory;
 };
 

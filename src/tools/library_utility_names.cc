@@ -65,6 +65,14 @@ std::string ToolCommandLine(int argc, char** argv) {
   return line;
 }
 
+ToolSwitch ToolLinuxSwitch(int argc, char** argv) {
+  if (argc < 2) return ToolSwitch::kNone;
+  const std::string_view first(argv[1]);
+  if (first == "--help" || first == "-h") return ToolSwitch::kHelp;
+  if (first == "--version") return ToolSwitch::kVersion;
+  return ToolSwitch::kNone;
+}
+
 void ToolScanner::SkipBlanks() {
   while (!AtEnd() && line_[pos_] == ' ') ++pos_;
 }

@@ -30,6 +30,16 @@ std::string ToolUpperCase(std::string_view text);
 // token.
 std::string ToolCommandLine(int argc, char** argv);
 
+// The switches every tool takes as its first argument: "--help" or "-h"
+// (the usage text on standard output, exit code 0) and "--version" (the
+// program's name and version on standard output).
+enum class ToolSwitch { kNone, kHelp, kVersion };
+ToolSwitch ToolLinuxSwitch(int argc, char** argv);
+
+// The word that ends the options: a file name may follow it even when it
+// looks like an option or is "?".
+inline constexpr std::string_view kToolEndOfOptions = "--";
+
 // A cursor over the command line.
 class ToolScanner {
  public:

@@ -8,16 +8,17 @@
 
 namespace qved {
 
-void ToolWriteDirect(int handle, std::string_view text) {
+bool ToolWriteDirect(int handle, std::string_view text) {
   const char* data = text.data();
   size_t size = text.size();
   while (size > 0) {
     const ssize_t done = ::write(handle, data, size);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
+    if (done <= 0) return false;
     data += done;
     size -= static_cast<size_t>(done);
   }
+  return true;
 }
 
 void ToolOutput::PutText(std::string_view text) {
@@ -64,7 +65,9 @@ void ToolOutput::PutChar(uint8_t ch) {
 void ToolOutput::EndLine() {
   while (length_ > 0 && line_[length_ - 1] == ' ') --length_;
   line_[length_] = '\n';
-  ToolWriteDirect(handle_, std::string_view(line_, length_ + 1));
+  if (!ToolWriteDirect(handle_, std::string_view(line_, length_ + 1)) && handle_ == 1) {
+    standard_output_failed_ = true;
+  }
   cursor_ = 0;
   length_ = 0;
 }

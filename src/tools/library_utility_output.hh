@@ -31,6 +31,10 @@ class ToolOutput {
   // `text` followed by the end of the line.
   void PutLine(std::string_view text);
 
+  // A line meant for standard output could not be written (a full disk, a
+  // reader that went away): the run's output is incomplete.
+  bool standard_output_failed() const { return standard_output_failed_; }
+
  private:
   void PutChar(uint8_t ch);
   void EndLine();
@@ -39,11 +43,12 @@ class ToolOutput {
   char line_[kLineCapacity + 1];
   size_t cursor_ = 0;
   size_t length_ = 0;
+  bool standard_output_failed_ = false;
 };
 
 // Writes all of `text` to `handle` with no buffering (also usable in a
-// signal handler); errors are ignored.
-void ToolWriteDirect(int handle, std::string_view text);
+// signal handler); false when not all of it could be written.
+bool ToolWriteDirect(int handle, std::string_view text);
 
 // The list line of a member: a blank, the name padded to 12, the length
 // right-aligned in 10, two blanks, the date as YY-MM-DD and, when the time

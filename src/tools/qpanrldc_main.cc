@@ -21,6 +21,7 @@ namespace {
 using namespace qved;
 
 constexpr OsCode kOsErrReadFault = 30;
+constexpr std::string_view kBanner = "QPANRLDC V1.2";
 
 void PutUsage(ToolOutput& out) {
   out.PutLine("Usage:  QPANRLDC filename[.PDS]");
@@ -87,6 +88,11 @@ int Run(int argc, char** argv, ToolOutput& out) {
     PutUsage(out);
     return 0;
   }
+  if (name == kToolEndOfOptions && scanner.NextToken(ToolScanner::TokenKind::kFile, false, &name) !=
+                                       ToolScanner::TokenResult::kToken) {
+    PutUsage(out);
+    return 0;
+  }
   scanner.SkipBlanks();
   if (!scanner.AtEnd() && scanner.Rest().substr(0, 2) != "/*") {
     PutUsage(out);
@@ -130,15 +136,30 @@ int Run(int argc, char** argv, ToolOutput& out) {
     out.PutLine(" member(s) updated.");
   }
   if (::fsync(library.handle) != 0) errors.ReportSystemError(library.path, OsCodeFromErrno(errno));
-  return errors.failed() ? kToolExitFailed : 0;
+  return errors.failed() || out.standard_output_failed() ? kToolExitFailed : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
+  switch (ToolLinuxSwitch(argc, argv)) {
+    case ToolSwitch::kHelp: {
+      ToolOutput help(1);
+      help.PutLine(kBanner);
+      PutUsage(help);
+      return help.standard_output_failed() ? 1 : 0;
+    }
+    case ToolSwitch::kVersion: {
+      ToolOutput version(1);
+      version.PutLine(kBanner);
+      return version.standard_output_failed() ? 1 : 0;
+    }
+    case ToolSwitch::kNone:
+      break;
+  }
   ToolOutput out(2);
-  out.PutLine("QPANRLDC V1.2");
+  out.PutLine(kBanner);
   try {
     return Run(argc, argv, out);
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "tools/library_utility_errors.hh"
 #include "tools/library_utility_names.hh"
@@ -13,6 +14,8 @@
 #include "tools/qpds_options.hh"
 
 namespace {
+
+constexpr std::string_view kBanner = "QPDS V1.2";
 
 void PutUsage(qved::ToolOutput& out) {
   out.PutLine("");
@@ -36,8 +39,23 @@ int main(int argc, char** argv) {
   // A reader that goes away must not end the program in the middle of
   // writing a library.
   ::signal(SIGPIPE, SIG_IGN);
+  switch (ToolLinuxSwitch(argc, argv)) {
+    case ToolSwitch::kHelp: {
+      ToolOutput help(1);
+      help.PutLine(kBanner);
+      PutUsage(help);
+      return help.standard_output_failed() ? 1 : 0;
+    }
+    case ToolSwitch::kVersion: {
+      ToolOutput version(1);
+      version.PutLine(kBanner);
+      return version.standard_output_failed() ? 1 : 0;
+    }
+    case ToolSwitch::kNone:
+      break;
+  }
   ToolOutput out(2);
-  out.PutLine("QPDS V1.2");
+  out.PutLine(kBanner);
 
   QpdsCommand command;
   switch (ParseQpdsCommandLine(ToolCommandLine(argc, argv), &command)) {
@@ -69,5 +87,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   QpdsInterruptRemove();
-  return errors.failed() ? kToolExitFailed : 0;
+  return errors.failed() || out.standard_output_failed() ? kToolExitFailed : 0;
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "library/library_writer.hh"
@@ -75,12 +77,37 @@ bool RewriteAndSwap(QpdsContext& context, ToolLibrary& library, const LibMemberW
   return swapped;
 }
 
+// A disk file found by a file pattern, with its identity.
+struct FoundFile {
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+bool IsLibraryFile(const ToolLibrary& library, dev_t device, ino_t inode) {
+  return device == library.device && inode == library.inode;
+}
+
+// Splits a qualified file pattern into its directory and name pattern. A
+// pattern typed as a folder (ending in "/", or with "." or ".." as its last
+// part) stands for every file of that folder.
+void SplitFilePattern(std::string_view typed, const std::string& qualified, std::string* directory,
+                      std::string* pattern) {
+  const size_t slash = typed.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") {
+    *directory = qualified == "/" ? std::string() : qualified;
+    pattern->assign(1, '*');
+    return;
+  }
+  SplitPath(qualified, directory, pattern);
+}
+
 // The regular, visible files of `directory` whose names match `pattern`, in
 // name order. Nothing found is reported as "File not found".
-std::optional<std::vector<std::string>> FindFiles(QpdsContext& context,
-                                                  const std::string& directory,
-                                                  const std::string& pattern,
-                                                  const std::string& shown) {
+std::optional<std::vector<FoundFile>> FindFiles(QpdsContext& context, const std::string& directory,
+                                                const std::string& pattern,
+                                                const std::string& shown) {
   DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
   if (dir == nullptr) {
     const int error = errno;
@@ -88,7 +115,7 @@ std::optional<std::vector<std::string>> FindFiles(QpdsContext& context,
                                      error == ENOENT ? kOsErrPathNotFound : OsCodeFromErrno(error));
     return std::nullopt;
   }
-  std::vector<std::string> names;
+  std::vector<FoundFile> found;
   while (const dirent* item = ::readdir(dir)) {
     const std::string name = item->d_name;
     if (name.empty() || name[0] == '.') continue;
@@ -96,21 +123,30 @@ std::optional<std::vector<std::string>> FindFiles(QpdsContext& context,
     struct stat info {};
     const std::string full = directory + "/" + name;
     if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(name);
+    found.push_back({name, info.st_dev, info.st_ino});
   }
   ::closedir(dir);
-  if (names.empty()) {
+  if (found.empty()) {
     context.errors.ReportSystemError(shown, kOsErrFileNotFound);
     return std::nullopt;
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(found.begin(), found.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+  return found;
 }
 
 // Copies one member to `target`, through a new file beside it that replaces
 // the target only when it is complete; the target gets the member's time.
 bool ExportOne(QpdsContext& context, const ToolLibrary& library, const LibEntry& entry,
                const std::string& directory, const std::string& target) {
+  // The rename below would put the member in place of the library being
+  // read, and every other member would be lost.
+  struct stat current {};
+  if (::stat(target.c_str(), &current) == 0 &&
+      IsLibraryFile(library, current.st_dev, current.st_ino)) {
+    context.errors.ReportSystemError(target, kOsErrSharingViolation);
+    return false;
+  }
   std::string temp = (directory.empty() ? std::string() : directory) + "/.qpdsXXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -223,32 +259,50 @@ void ImportFiles(QpdsContext& context, const std::string& library,
   if (!qualified) return;
   std::string directory;
   std::string pattern;
-  SplitPath(*qualified, &directory, &pattern);
+  SplitFilePattern(file_pattern, *qualified, &directory, &pattern);
   if (!CheckPattern(context, pattern)) return;
-  const std::optional<std::vector<std::string>> files =
+  const std::optional<std::vector<FoundFile>> files =
       FindFiles(context, directory, pattern, *qualified);
   if (!files) return;
 
   // The library never becomes a member of itself, nor do its companion
-  // files (a leftover ".PYQ" would be the very file being written).
-  std::string library_directory;
-  std::string library_name;
-  SplitPath(*path, &library_directory, &library_name);
-  std::string unused;
-  std::string new_name;
-  std::string old_name;
-  SplitPath(LibCompanionName(*path, ".PYQ"), &unused, &new_name);
-  SplitPath(LibCompanionName(*path, ".PYL"), &unused, &old_name);
+  // files (a leftover ".PYQ" would be the very file being written), however
+  // the pattern reaches them: they are known by device and inode.
+  std::vector<std::pair<dev_t, ino_t>> own_files = {{lib.device, lib.inode}};
+  std::string real = *path;
+  if (char* resolved = ::realpath(path->c_str(), nullptr)) {
+    real = resolved;
+    std::free(resolved);
+  }
+  for (const char* extension : {".PYQ", ".PYL"}) {
+    struct stat info {};
+    if (::stat(LibCompanionName(real, extension).c_str(), &info) == 0) {
+      own_files.emplace_back(info.st_dev, info.st_ino);
+    }
+  }
+  // Two files whose names differ only in case ("a.txt", "A.TXT") give one
+  // member name; the first in name order (the one already in upper case, if
+  // any) is taken and the other is listed as not imported.
+  std::map<std::string, std::string> taken;
   size_t changed = 0;
-  for (const std::string& name : *files) {
-    if (directory == library_directory &&
-        (name == library_name || name == new_name || name == old_name))
-      continue;
+  for (const FoundFile& file : *files) {
+    const auto own =
+        std::find(own_files.begin(), own_files.end(), std::make_pair(file.device, file.inode));
+    if (own != own_files.end()) continue;
+    const std::string& name = file.name;
     const std::string full = directory + "/" + name;
     const std::string member = ToolUpperCase(name);
     if (!LibIsValidMemberName(member)) {
       context.out.PutText(full);
       context.out.PutLine(":  Invalid member name.");
+      continue;
+    }
+    const auto [first, inserted] = taken.emplace(member, name);
+    if (!inserted) {
+      context.out.PutText(full);
+      context.out.PutText(":  Same member name as ");
+      context.out.PutText(first->second);
+      context.out.PutLine(", not imported.");
       continue;
     }
     struct stat info {};
@@ -298,7 +352,7 @@ void ExportMembers(QpdsContext& context, const std::string& library,
   if (!qualified) return;
   std::string directory;
   std::string name_part;
-  SplitPath(*qualified, &directory, &name_part);
+  SplitFilePattern(file_pattern, *qualified, &directory, &name_part);
   const std::string pattern = ToolUpperCase(name_part);
   if (!CheckPattern(context, pattern)) return;
   size_t count = 0;

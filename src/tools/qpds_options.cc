@@ -8,6 +8,14 @@ namespace {
 using TokenKind = ToolScanner::TokenKind;
 using TokenResult = ToolScanner::TokenResult;
 
+// Reads a file name or file pattern; a "--" before it is dropped, so that a
+// name that looks like an option can be given.
+bool ReadFileToken(ToolScanner& scanner, bool operand, std::string* token) {
+  if (scanner.NextToken(TokenKind::kFile, operand, token) != TokenResult::kToken) return false;
+  if (*token != kToolEndOfOptions) return true;
+  return scanner.NextToken(TokenKind::kFile, operand, token) == TokenResult::kToken;
+}
+
 // Reads the operands of one option; false on a missing or malformed one.
 bool ReadOperands(QpdsOption option, ToolScanner& scanner, QpdsCommand* command) {
   switch (option) {
@@ -23,7 +31,7 @@ bool ReadOperands(QpdsOption option, ToolScanner& scanner, QpdsCommand* command)
     }
     case QpdsOption::kImport:
     case QpdsOption::kExport:
-      return scanner.NextToken(TokenKind::kFile, true, &command->first) == TokenResult::kToken;
+      return ReadFileToken(scanner, true, &command->first);
     case QpdsOption::kWipe:
       return scanner.NextToken(TokenKind::kMember, true, &command->first) == TokenResult::kToken;
     case QpdsOption::kRename:
@@ -59,6 +67,10 @@ QpdsParseResult ParseQpdsCommandLine(std::string_view line, QpdsCommand* command
   if (scanner.NextToken(TokenKind::kFile, false, &name) != TokenResult::kToken)
     return QpdsParseResult::kUsage;
   if (name == "?") return QpdsParseResult::kHelp;
+  if (name == kToolEndOfOptions &&
+      scanner.NextToken(TokenKind::kFile, false, &name) != TokenResult::kToken) {
+    return QpdsParseResult::kUsage;
+  }
   command->library = AddDefaultExt(name);
 
   std::string used;

@@ -32,7 +32,8 @@ enum class QpdsParseResult {
 // Parses the whole command line. Options: "/" and a letter, each at most
 // once; "/*" ends the line; anything else that does not begin with "/" is
 // an error. Member patterns are upper-cased unless quoted; file names and
-// file patterns keep their case.
+// file patterns keep their case. "--" before the library name or a file
+// pattern is dropped and the next word taken as the name.
 QpdsParseResult ParseQpdsCommandLine(std::string_view line, QpdsCommand* command);
 
 }  // namespace qved

@@ -1,5 +1,6 @@
 // QVEDDUMP: prints the report of a dump file written after a fatal error or
-// on request. Exit code 0 after a report, 1 when it stops on an error.
+// on request. Exit code 0 after a report, 1 when it stops on an error or its
+// output could not be written.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -15,12 +16,26 @@ void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-}  // namespace
+// `rc`, unless standard output failed (a full disk, a closed pipe): a report
+// that was not written whole is an error.
+int Finish(int rc) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return qved::kDumpReportError;
+  return rc;
+}
 
-int main(int argc, char** argv) {
+int Run(const std::vector<std::string>& args) {
   using namespace qved;
+  switch (DumpLinuxSwitch(args)) {
+    case DumpSwitch::kHelp:
+      Print(DumpBanner() + DumpUsage());
+      return kDumpReportOk;
+    case DumpSwitch::kVersion:
+      Print(DumpBanner());
+      return kDumpReportOk;
+    case DumpSwitch::kNone:
+      break;
+  }
   Print(DumpBanner());
-  std::vector<std::string> args(argv + 1, argv + argc);
   DumpCommandLine line;
   std::string error;
   if (!ParseDumpCommandLine(args, line, error)) {
@@ -29,31 +44,36 @@ int main(int argc, char** argv) {
     return error.empty() ? kDumpReportOk : kDumpReportError;
   }
   std::vector<uint8_t> file;
-  try {
-    const OsHandle handle = OsOpenRead(line.filename);
-    if (handle == kOsNoHandle) {
+  const OsHandle handle = OsOpenRead(line.filename);
+  if (handle == kOsNoHandle) {
+    Print(line.filename + ":  " + std::string(OsErrorText(OsLastError())) + "\n");
+    return kDumpReportError;
+  }
+  uint8_t chunk[32768];
+  for (;;) {
+    const uint16_t got = OsRead(handle, chunk, sizeof chunk);
+    if (got == kOsReadError) {
       Print(line.filename + ":  " + std::string(OsErrorText(OsLastError())) + "\n");
+      (void)OsClose(handle);
       return kDumpReportError;
     }
-    uint8_t chunk[32768];
-    for (;;) {
-      const uint16_t got = OsRead(handle, chunk, sizeof chunk);
-      if (got == kOsReadError) {
-        Print(line.filename + ":  " + std::string(OsErrorText(OsLastError())) + "\n");
-        (void)OsClose(handle);
-        return kDumpReportError;
-      }
-      if (got == 0) break;
-      file.insert(file.end(), chunk, chunk + got);
-    }
-    (void)OsClose(handle);
-    std::string report;
-    const int rc = FormatDumpReport(file, line.options, report);
-    Print(report);
-    std::fflush(stdout);
-    return rc;
+    if (got == 0) break;
+    file.insert(file.end(), chunk, chunk + got);
+  }
+  (void)OsClose(handle);
+  std::string report;
+  const int rc = FormatDumpReport(file, line.options, report);
+  Print(report);
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const std::bad_alloc&) {
     Print("Insufficient memory.\n");
-    return kDumpReportError;
+    return Finish(qved::kDumpReportError);
   }
 }

@@ -534,6 +534,85 @@ TEST_F(QpdsTest, CtrlCBeforeTheSwapEndsWithoutChanges) {
   }
 }
 
+// Issue 10: a member named like the library, or a folder that leads back to
+// the library's own, must never put a member in place of the library or the
+// library into itself. The library is known by device and inode.
+TEST_F(QpdsTest, LibraryIsNeverAnExportTargetNorAnImportSource) {
+  const std::vector<MemberSpec> members = Members({"A", "B", "LIB.PDS"});
+  WriteLibrary(members);
+  const Bytes before = Library();
+  fs::create_directory_symlink(".", Path("alias"));
+  struct Case {
+    std::string target;
+    std::string refused_as;  // the target as the report names it
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"LIB.PDS", Path("LIB.PDS"), Line93("LIB.PDS", 15) + "No member exported.\n"},
+      {"alias/LIB.PDS", Path("alias/LIB.PDS"), Line93("LIB.PDS", 15) + "No member exported.\n"},
+      {"*", Path("LIB.PDS"),
+       Line93("A", 9) + Line93("B", 9) + Line93("LIB.PDS", 15) + "2 member(s) exported.\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Qpds({"LIB", "/X", c.target});
+    EXPECT_EQ(result.err, kBanner + c.refused_as + ":  Sharing violation, RC = 32.\n") << c.target;
+    EXPECT_EQ(result.out, c.out) << c.target;
+    EXPECT_EQ(result.exit_code, 2) << c.target;
+    EXPECT_EQ(Library(), before) << c.target;
+  }
+  EXPECT_EQ(testing::ReadText(Path("A")), "data of A");
+
+  // A hard link to the library and the folder reached through a link are
+  // the library too; only the other file becomes a member.
+  fs::create_hard_link(Path("LIB.PDS"), Path("HARD.PDS"));
+  fs::remove(Path("A"));
+  fs::remove(Path("B"));
+  testing::WriteText(Path("c.txt"), "c");
+  testing::SetLocalMtime(Path("c.txt"), 1993, 3, 5, 0, 0, 0);
+  const ProgramResult imported = Qpds({"LIB", "/I", "alias/*"});
+  EXPECT_EQ(imported.err, kBanner);
+  EXPECT_EQ(imported.out, Line93("C.TXT", 1) + "1 file(s) imported.\n");
+  std::vector<MemberSpec> after = members;
+  after.insert(after.begin() + 2, {"C.TXT", "c"});
+  EXPECT_EQ(Library(), LibraryBytes(after));
+  ExpectNoCompanions();
+}
+
+// Issue 10: names that differ only in case make one member name; the one
+// not taken is listed, never silently dropped.
+TEST_F(QpdsTest, ImportListsFilesWhoseMemberNameIsTakenAlready) {
+  ASSERT_EQ(Qpds({"LIB", "/N"}).exit_code, 0);
+  for (const char* name : {"a.txt", "A.TXT", "A.txt", "b.txt"}) {
+    testing::WriteText(Path(name), std::string("from ") + name);
+    testing::SetLocalMtime(Path(name), 1993, 3, 5, 0, 0, 0);
+  }
+  const ProgramResult result = Qpds({"LIB", "/I", "*"});
+  EXPECT_EQ(result.err, kBanner);
+  EXPECT_EQ(result.out, Path("A.txt") + ":  Same member name as A.TXT, not imported.\n" +
+                            Path("a.txt") + ":  Same member name as A.TXT, not imported.\n" +
+                            Line93("A.TXT", 10) + Line93("B.TXT", 10) + "2 file(s) imported.\n");
+  EXPECT_EQ(Library(), LibraryBytes({{"A.TXT", "from A.TXT"}, {"B.TXT", "from b.txt"}}));
+}
+
+// Issue 10: a file pattern typed as a folder names every file in it.
+TEST_F(QpdsTest, FolderAsFilePatternMeansEveryFileInIt) {
+  WriteLibrary(Members({"A", "B.PAN"}));
+  const std::string listed = Line93("A", 9) + Line93("B.PAN", 13);
+  for (const std::string folder : {"out/", "out/.", "out/sub/.."}) {
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out/sub"));
+    const ProgramResult result = Qpds({"LIB", "/X", folder});
+    EXPECT_EQ(result.err, kBanner) << folder;
+    EXPECT_EQ(result.out, listed + "2 member(s) exported.\n") << folder;
+    EXPECT_EQ(testing::ReadText(Path("out/A")), "data of A") << folder;
+    EXPECT_EQ(testing::ReadText(Path("out/B.PAN")), "data of B.PAN") << folder;
+  }
+  ASSERT_EQ(Qpds({"NEW", "/N"}).exit_code, 0);
+  const ProgramResult imported = Qpds({"NEW", "/I", "out/"});
+  EXPECT_EQ(imported.out, listed + "2 file(s) imported.\n");
+  EXPECT_EQ(Library("NEW.PDS"), LibraryBytes(Members({"A", "B.PAN"})));
+}
+
 TEST_F(QpdsTest, LibraryInUseIsASharingViolation) {
   WriteLibrary(Members({"A.TXT"}));
   const Bytes before = Library();

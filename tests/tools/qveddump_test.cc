@@ -86,7 +86,9 @@ class QveddumpTest : public ::testing::Test {
   }
 
   static ProgramRun Qveddump(const std::string& args) {
-    const std::string command = std::string(QVED_BIN_DIR) + "/qveddump " + args + " >out.txt 2>&1";
+    const char* bin = std::getenv("QVED_BIN_DIR");
+    const std::string folder = bin != nullptr && *bin != '\0' ? bin : QVED_BIN_DIR;
+    const std::string command = folder + "/qveddump " + args + " >out.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in("out.txt");
     std::stringstream text;
@@ -207,6 +209,27 @@ TEST_F(QveddumpTest, CommandLine) {
   const ProgramRun default_name = Qveddump("");
   EXPECT_EQ(default_name.status, 1) << "QSDUMP12.BIN is the default and is absent here";
   EXPECT_NE(default_name.out.find("QSDUMP12.BIN:  "), std::string::npos);
+}
+
+// Issue 10: an absolute file name is a file name, not an option.
+TEST_F(QveddumpTest, AbsoluteFileNames) {
+  WriteDump(256);
+  fs::create_directory(dir_ / "sub");
+  fs::rename(dir_ / "QSDUMP12.BIN", dir_ / "sub" / "QSDUMP12.BIN");
+  const std::string absolute = (dir_ / "sub" / "QSDUMP12.BIN").string();
+  const ProgramRun run = Qveddump(absolute + " /I");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("Dump reason code = 2 = User request"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("INTERNAL TRACE TABLE"), std::string::npos);
+
+  const ProgramRun missing = Qveddump((dir_ / "nodir" / "QSDUMP12.BIN").string());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("/nodir/QSDUMP12.BIN:  Path not found"), std::string::npos)
+      << missing.out;
+  // Short words beginning with "/" stay options.
+  const ProgramRun option = Qveddump("/GI");
+  EXPECT_EQ(option.status, 1);
+  EXPECT_NE(option.out.find("Invalid option: /GI"), std::string::npos) << option.out;
 }
 
 }  // namespace
