@@ -1,6 +1,6 @@
 #include "macros/cmd_environment.hh"
 
-#include "macros/rexx_error_capture.hh"
+#include "macros/rexx_output_capture.hh"
 #include "platform/os_programs.hh"
 
 namespace qved {
@@ -25,7 +25,7 @@ HostReply CmdEnvironment(Cvs* command, void*) {
   if (text.size() > kCmdCommandMax) return {-3, HostOutcome::kFailure};
   CmdCall call;
   call.command = text;
-  WithTerminalStderr(&RunIt, &call);
+  WithTerminal(&RunIt, &call);
   if (call.code != 0) return {-3, HostOutcome::kFailure};
   reply.rc = call.exit_code;
   reply.outcome = call.exit_code == 0 ? HostOutcome::kNormal : HostOutcome::kError;

@@ -10,6 +10,7 @@
 #include <rexxsaa.h>
 
 #include "foundation/char_tables.hh"
+#include "macros/rexx_output_capture.hh"
 #include "macros/rexx_run_state.hh"
 #include "macros/rexx_signals.hh"
 #include "memory/mem_lock.hh"
@@ -164,6 +165,9 @@ void SyncHostRegistrations() {
 HostOutcome DispatchHostCommand(int slot, std::string_view command, char* rc_text,
                                 size_t* rc_length) {
   ApiTrace trace(TrexxApiId(TrexxFn::Subcommand));
+  // What the program wrote before the command comes before anything the
+  // command shows.
+  DeliverCapturedOutput();
   HostReply reply;
   reply.rc = -3;
   reply.outcome = HostOutcome::kFailure;

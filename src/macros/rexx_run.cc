@@ -12,7 +12,9 @@
 #include "dialog/var_access.hh"
 #include "macros/host_environments.hh"
 #include "macros/nested_runner.hh"
+#include "macros/rexx_console.hh"
 #include "macros/rexx_error_capture.hh"
+#include "macros/rexx_output_capture.hh"
 #include "macros/rexx_run_state.hh"
 #include "macros/rexx_signals.hh"
 #include "macros/rexx_source.hh"
@@ -25,10 +27,10 @@ namespace {
 constexpr char kSessionExit[] = "QVEDSESS";
 constexpr char kInitExit[] = "QVEDINIT";
 constexpr char kTermExit[] = "QVEDTERM";
+constexpr char kFunctionExit[] = "QVEDFUNC";
 constexpr uint16_t kDebugLineMax = 256;
 
 TrexxHooks g_hooks;
-TrexxOutputSink g_fallback = nullptr;
 
 // Everything one run needs on the thread that runs it. Plain data: the
 // interpreter may unwind through the frames between its calls.
@@ -41,6 +43,20 @@ struct RunJob {
   int outcome = kRexxNotStarted;
 };
 
+// Puts `text` into the interpreter's answer buffer for a read.
+LONG AnswerRead(RXSTRING& answer, std::string_view text) {
+  if (answer.strptr == nullptr || answer.strlength < text.size()) {
+    answer.strptr = static_cast<char*>(RexxAllocateMemory(text.size() + 1));
+    if (answer.strptr == nullptr) return RXEXIT_NOT_HANDLED;
+  }
+  std::memcpy(answer.strptr, text.data(), text.size());
+  answer.strlength = text.size();
+  return RXEXIT_HANDLED;
+}
+
+// Terminal output and input of the program. Output reaches the run's output
+// hook or the console, after whatever the program wrote to its standard
+// output before it; reads ask the console.
 LONG SessionExit(LONG function, LONG subfunction, PEXIT parameters) {
   ApiTrace trace(TrexxApiId(TrexxFn::SessionIo));
   RexxRunFrame* frame = CurrentRunFrame();
@@ -50,22 +66,44 @@ LONG SessionExit(LONG function, LONG subfunction, PEXIT parameters) {
     const RXSTRING& text = reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string;
     const std::string_view line(text.strptr != nullptr ? text.strptr : "",
                                 text.strptr != nullptr ? text.strlength : 0);
-    return DeliverRunOutput(line) ? RXEXIT_HANDLED : RXEXIT_NOT_HANDLED;
+    if (subfunction == RXSIOSAY) {
+      // Text written with CHAROUT on the same line leads the line.
+      const std::string pending = DeliverCapturedOutputTakePending();
+      DeliverRunOutput(pending.empty() ? std::string(line) : pending + std::string(line),
+                       RexxStream::kOutput);
+    } else {
+      DeliverCapturedOutput();
+      DeliverRunOutput(line, RexxStream::kError);
+    }
+    return RXEXIT_HANDLED;
   }
   if (subfunction == RXSIODTR && frame->hooks.debug_input != nullptr) {
     CvsBuffer<kDebugLineMax> line;
     if (!frame->hooks.debug_input(line.get(), frame->hooks.context)) return RXEXIT_NOT_HANDLED;
-    RXSTRING& answer = reinterpret_cast<RXSIODTR_PARM*>(parameters)->rxsiodtr_retc;
-    const std::string_view text = line.get()->view();
-    if (answer.strptr == nullptr || answer.strlength < text.size()) {
-      answer.strptr = static_cast<char*>(RexxAllocateMemory(text.size() + 1));
-      if (answer.strptr == nullptr) return RXEXIT_NOT_HANDLED;
-    }
-    std::memcpy(answer.strptr, text.data(), text.size());
-    answer.strlength = text.size();
-    return RXEXIT_HANDLED;
+    return AnswerRead(reinterpret_cast<RXSIODTR_PARM*>(parameters)->rxsiodtr_retc,
+                      line.get()->view());
+  }
+  if (subfunction == RXSIOTRD || subfunction == RXSIODTR) {
+    const std::string prompt = DeliverCapturedOutputTakePending();
+    std::string line;
+    if (!TrexxConsole().AskLine(prompt, &line)) line.clear();
+    // Both parameter blocks hold the answer string.
+    return AnswerRead(reinterpret_cast<RXSIOTRD_PARM*>(parameters)->rxsiotrd_retc, line);
   }
   return RXEXIT_NOT_HANDLED;
+}
+
+// External routines: only functions registered with the interpreter run. A
+// routine not found anywhere else is a REXX error (43, "Routine not found");
+// the interpreter would otherwise search the program's PATH for a file of
+// that name and finally run the name as a shell command.
+LONG FunctionExit(LONG function, LONG subfunction, PEXIT parameters) {
+  if (function != RXFNC || subfunction != RXFNCCAL) return RXEXIT_NOT_HANDLED;
+  auto* call = reinterpret_cast<RXFNCCAL_PARM*>(parameters);
+  const std::string name(reinterpret_cast<const char*>(call->rxfnc_name), call->rxfnc_namel);
+  if (RexxQueryFunction(name.c_str()) == RXFUNC_OK) return RXEXIT_NOT_HANDLED;
+  call->rxfnc_flags.rxffnfnd = 1;
+  return RXEXIT_HANDLED;
 }
 
 LONG InitExit(LONG function, LONG, PEXIT) {
@@ -91,20 +129,16 @@ void DropExits() {
   (void)RexxDeregisterExit(kSessionExit, nullptr);
   (void)RexxDeregisterExit(kInitExit, nullptr);
   (void)RexxDeregisterExit(kTermExit, nullptr);
+  (void)RexxDeregisterExit(kFunctionExit, nullptr);
 }
 
-// Hands captured error text to the run's output line by line; without any
-// output, back to the terminal's error output where it was headed.
+// Hands captured error text to the run's output line by line.
 void DeliverCaptured(const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
-    if (!DeliverRunOutput(line)) {
-      (void)!write(2, line.data(), line.size());
-      (void)!write(2, "\n", 1);
-    }
+    DeliverRunOutput(std::string_view(text.data() + start, end - start), RexxStream::kError);
     start = end + 1;
   }
 }
@@ -137,15 +171,17 @@ APIRET TrexxExec(RunJob* job, RXSTRING* result) {
   RXSTRING instore[2];
   MAKERXSTRING(instore[0], job->source->text, job->source->length);
   MAKERXSTRING(instore[1], nullptr, 0);
-  RXSYSEXIT exits[4];
+  RXSYSEXIT exits[5];
   exits[0].sysexit_name = const_cast<char*>(kSessionExit);
   exits[0].sysexit_code = RXSIO;
   exits[1].sysexit_name = const_cast<char*>(kInitExit);
   exits[1].sysexit_code = RXINI;
   exits[2].sysexit_name = const_cast<char*>(kTermExit);
   exits[2].sysexit_code = RXTER;
-  exits[3].sysexit_name = nullptr;
-  exits[3].sysexit_code = RXENDLST;
+  exits[3].sysexit_name = const_cast<char*>(kFunctionExit);
+  exits[3].sysexit_code = RXFNC;
+  exits[4].sysexit_name = nullptr;
+  exits[4].sysexit_code = RXENDLST;
   SHORT return_code = 0;
   const APIRET rc = RexxStart(1, &argument, job->program, instore, job->environment, RXCOMMAND,
                               exits, &return_code, result);
@@ -164,6 +200,12 @@ void RunOnThisThread(void* context) {
   }
   RexxRunFrame frame;
   frame.hooks = g_hooks;
+  // While a console stands in for the terminal, the outermost run takes the
+  // program's standard output and input away from it.
+  OutputCapture output;
+  if (RunDepth() == 0 && TrexxConsole().HoldsTerminal() && OutputCaptureBegin(&output)) {
+    frame.output_capture = &output;
+  }
   PushRunFrame(&frame);
 
   RunSignalState signals;
@@ -176,6 +218,7 @@ void RunOnThisThread(void* context) {
   const std::string errors = captured ? ErrorCaptureEnd(&capture) : std::string();
   if (RunSignalsEnd(&signals)) frame.halt_requested = true;
   if (frame.halt_requested) ClearPendingHalt();
+  if (frame.output_capture != nullptr) OutputCaptureEnd(frame.output_capture);
   DeliverCaptured(errors);
 
   if (result.strptr != nullptr) {
@@ -228,14 +271,6 @@ TrexxHooks TrexxGetHooks() {
   return g_hooks;
 }
 
-void TrexxSetFallbackOutput(TrexxOutputSink sink) {
-  g_fallback = sink;
-}
-
-TrexxOutputSink TrexxFallbackOutput() {
-  return g_fallback;
-}
-
 uint16_t TrexxInit() {
   ApiTrace trace(TrexxApiId(TrexxFn::TrexxInit));
   ReginaThreadStart();
@@ -255,7 +290,10 @@ uint16_t TrexxRegExit() {
   const struct {
     const char* name;
     RexxExitHandler* handler;
-  } exits[] = {{kSessionExit, SessionExit}, {kInitExit, InitExit}, {kTermExit, TermExit}};
+  } exits[] = {{kSessionExit, SessionExit},
+               {kInitExit, InitExit},
+               {kTermExit, TermExit},
+               {kFunctionExit, FunctionExit}};
   for (const auto& exit : exits) {
     APIRET rc = RexxRegisterExitExe(exit.name, exit.handler, nullptr);
     if (rc == RXEXIT_DUP || rc == RXEXIT_NOTREG) {

@@ -6,7 +6,10 @@
 // the interpreter runs it with `arguments` as its one argument and
 // `environment` as both its current and its previous default environment.
 // Parse-time errors are captured and reach the run's output like run-time
-// errors. Ctrl+C while the program runs halts it.
+// errors; the program's terminal input and output go through the console
+// (rexx_console.hh). An external routine that is not a registered function
+// is a REXX error ("Routine not found"), never a program or shell command.
+// Ctrl+C while the program runs halts it.
 //
 // Result: 0 ran; 4 not found, name or environment not usable, storage
 // short, or nested too deeply; 5 ended with a REXX error or was halted; 6
@@ -22,8 +25,9 @@ namespace qved {
 [[nodiscard]] int RunRexx(uint16_t extension_index, std::string_view program_name,
                           std::string_view environment, std::string_view arguments, Cvs* result);
 
-// Registers the three exits ("QVEDSESS", "QVEDINIT", "QVEDTERM") on the
-// calling thread: 0, or 0x701 when the interpreter refused one.
+// Registers the exits ("QVEDSESS", "QVEDINIT", "QVEDTERM" and the external
+// function exit "QVEDFUNC") on the calling thread: 0, or 0x701 when the
+// interpreter refused one.
 uint16_t TrexxRegExit();
 
 }  // namespace qved

@@ -38,16 +38,12 @@ void RequestRunHalt() {
   (void)RexxSetHalt(0, 0);
 }
 
-bool DeliverRunOutput(std::string_view line) {
+void DeliverRunOutput(std::string_view line, RexxStream stream) {
   if (g_innermost != nullptr && g_innermost->hooks.output != nullptr) {
     g_innermost->hooks.output(line, g_innermost->hooks.context);
-    return true;
+    return;
   }
-  if (TrexxOutputSink sink = TrexxFallbackOutput()) {
-    sink(line);
-    return true;
-  }
-  return false;
+  TrexxConsole().PutLine(line, stream);
 }
 
 }  // namespace qved

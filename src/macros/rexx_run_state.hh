@@ -3,14 +3,20 @@
 // host command dispatch consult while a program runs.
 #include <string_view>
 
+#include "macros/rexx_console.hh"
 #include "macros/trexx.hh"
 
 namespace qved {
+
+struct OutputCapture;
 
 struct RexxRunFrame {
   TrexxHooks hooks;             // the hooks the run started with
   bool halt_requested = false;  // a handler asked for a halt, or Ctrl+C
   bool started = false;         // the initialization exit ran
+  // The outermost run's capture of standard output while the console holds
+  // the terminal (null otherwise, and in nested runs).
+  OutputCapture* output_capture = nullptr;
   RexxRunFrame* outer = nullptr;
 };
 
@@ -26,7 +32,7 @@ int RunDepth();
 void RequestRunHalt();
 
 // Hands a line of program output to the innermost run's output hook, else
-// the fallback sink; false when neither is set.
-bool DeliverRunOutput(std::string_view line);
+// to the console.
+void DeliverRunOutput(std::string_view line, RexxStream stream);
 
 }  // namespace qved

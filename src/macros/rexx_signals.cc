@@ -45,10 +45,23 @@ void ReginaThreadStart() {
   t_started = true;
   struct sigaction saved[3];
   for (int i = 0; i < 3; ++i) sigaction(kReginaSignals[i], nullptr, &saved[i]);
-  // Any call starts the interpreter's per-thread state; this one changes
-  // nothing.
-  USHORT flag = 0;
-  (void)RexxQueryExit("QVEDNONE", nullptr, &flag, nullptr);
+  // The first program of the thread starts the interpreter's per-thread
+  // state. It is started in the environment "CMD": the interpreter creates
+  // an environment of that name for it, and when the run ends it drops the
+  // newest environment of the name, which is its own built-in "CMD" (that
+  // would run commands without a shell and without the terminal). From here
+  // on "CMD", however a program names it, reaches the registered handler.
+  static const char kEmpty[] = "/* */ NOP";
+  RXSTRING instore[2];
+  MAKERXSTRING(instore[0], const_cast<char*>(kEmpty), sizeof kEmpty - 1);
+  MAKERXSTRING(instore[1], nullptr, 0);
+  RXSTRING result;
+  MAKERXSTRING(result, nullptr, 0);
+  SHORT rc = 0;
+  (void)RexxStart(0, nullptr, const_cast<char*>("QVEDINIT"), instore, const_cast<char*>("CMD"),
+                  RXCOMMAND, nullptr, &rc, &result);
+  if (result.strptr != nullptr) RexxFreeMemory(result.strptr);
+  if (instore[1].strptr != nullptr) RexxFreeMemory(instore[1].strptr);
   if (!g_have_regina_sigint.load()) {
     struct sigaction current;
     sigaction(SIGINT, nullptr, &current);

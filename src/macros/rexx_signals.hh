@@ -17,7 +17,9 @@
 
 namespace qved {
 
-// Makes the first interpreter call of the calling thread (once per thread).
+// Makes the first interpreter call of the calling thread (once per thread,
+// before anything is registered on it): an empty program in the environment
+// "CMD", which leaves that name to the registered environment.
 void ReginaThreadStart();
 
 // The SIGINT state of one run: what was installed before it and whether a

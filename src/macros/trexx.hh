@@ -65,8 +65,10 @@ struct HostReply {
 // registered with.
 using HostHandler = HostReply (*)(Cvs* command, void* user_data);
 
-// Hooks of a run. `output` receives each line of SAY and trace output and
-// the interpreter's error messages; `debug_input` supplies a line (at most
+// Hooks of a run. `output` receives each line of the program's output
+// (SAY, trace output, the interpreter's error messages, and, while the
+// console holds the terminal, LINEOUT, CHAROUT and command output); without
+// it the lines go to the console (rexx_console.hh); `debug_input` supplies a line (at most
 // 256 characters) for interactive debugging and returns false to leave the
 // read to the interpreter; `init` and `term` run when the program starts
 // and ends. Null hooks are not called.
@@ -83,14 +85,6 @@ struct TrexxHooks {
 // Returns the previous hooks, for the caller to restore.
 TrexxHooks TrexxSetHooks(const TrexxHooks& hooks);
 TrexxHooks TrexxGetHooks();
-
-// Where output goes when a run has no output hook: the screen's owner sets
-// this once so that program text never reaches the raw terminal. Without
-// either, SAY is left to the interpreter (standard output) and error text is
-// written to standard error.
-using TrexxOutputSink = void (*)(std::string_view line);
-void TrexxSetFallbackOutput(TrexxOutputSink sink);
-TrexxOutputSink TrexxFallbackOutput();
 
 // Prepares the interpreter on the calling thread (its signal handlers are
 // taken over, see rexx_signals.hh). Returns 0. Idempotent.

@@ -113,8 +113,33 @@ TEST_F(HostDispatchTest, SlotsRegisterAndDrop) {
   EXPECT_EQ(Statements(), (std::vector<std::string>{"four:b"}));
 }
 
-// The interpreter keeps "ADDRESS CMD" for a built-in environment of its
-// own; commands reach this one through the environment word.
+// Issue 10: every way of naming "CMD" reaches this environment, which runs
+// the command through the shell: its variables, pipes and exit codes work.
+TEST_F(HostDispatchTest, EveryRouteToCmdRunsTheShell) {
+  ::setenv("QVED_CMD_PROBE", "probe-value", 1);
+  const std::string shell_test = "'test \"$QVED_CMD_PROBE\" = probe-value && echo ab | grep -q b'";
+  struct Case {
+    const char* label;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"ADDRESS CMD", "address cmd 'exit 3'; say rc; address cmd " + shell_test + "; say rc"},
+      {"ADDRESS 'CMD'", "address 'CMD' 'exit 3'; say rc; address 'CMD' " + shell_test + "; say rc"},
+      {"ADDRESS VALUE", "e = 'CMD'; address value e; 'exit 3'; say rc; " + shell_test + "; say rc"},
+      {"first word", "'CMD exit 3'; say rc; 'CMD' " + shell_test + "; say rc"},
+  };
+  for (const Case& c : cases) {
+    Lines().clear();
+    EXPECT_EQ(Run("trace off; " + c.program, "ISREDIT"), 0) << c.label;
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"3", "0"})) << c.label << "\n" << AllOutput();
+  }
+  // The environment keeps its name for the program.
+  Lines().clear();
+  EXPECT_EQ(Run("address cmd; say address()"), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"CMD"}));
+  ::unsetenv("QVED_CMD_PROBE");
+}
+
 TEST_F(HostDispatchTest, CmdReturnsTheExitCode) {
   EXPECT_EQ(Run("trace off; 'CMD exit 3'; say rc; 'CMD true'; say rc", "ISPEXEC"), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"3", "0"}));
@@ -127,11 +152,15 @@ TEST_F(HostDispatchTest, CmdReturnsTheExitCode) {
 TEST_F(HostDispatchTest, CmdOutputGoesToTheTerminalNotIntoTheCapture) {
   // The command's error output is the terminal's, even though the
   // interpreter's error output is captured meanwhile.
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Run("'CMD echo from-the-command >&2'; say rc"), 0);
-  const std::string terminal = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(terminal, "from-the-command\n");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"0"}));
+  for (const char* program : {"'CMD echo from-the-command >&2'; say rc",
+                              "address cmd 'echo from-the-command >&2'; say rc"}) {
+    Lines().clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(program), 0);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(terminal, "from-the-command\n") << program;
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"0"})) << program;
+  }
 }
 
 }  // namespace

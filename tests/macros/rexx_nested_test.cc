@@ -35,6 +35,15 @@ TEST_F(RexxNestedTest, NestedProgramHasItsOwnVariablesAndOutput) {
             (std::vector<std::string>{"inner sees inner hello", "rc 0", "outer keeps outer"}));
 }
 
+// A nested program runs on a thread of its own; "ADDRESS CMD" there reaches
+// the same environment.
+TEST_F(RexxNestedTest, NestedProgramReachesTheCmdEnvironment) {
+  (void)SetIsreditStatementHandler(&RunStatement);
+  WriteProgram("INNER.REX", "trace off; address cmd 'exit 4'; say 'inner rc' rc\n");
+  EXPECT_EQ(Run("'ISREDIT RUN INNER'; say 'rc' rc"), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"inner rc 4", "rc 0"}));
+}
+
 TEST_F(RexxNestedTest, SyntaxErrorInNestedProgramStaysInside) {
   (void)SetIsreditStatementHandler(&RunStatement);
   WriteProgram("BROKEN.REX", "say 'never'\nx = (1 +\n");

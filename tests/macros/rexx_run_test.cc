@@ -8,6 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#define INCL_REXXSAA
+#include <rexxsaa.h>
+
+#include "macros/rexx_console.hh"
 #include "macros/rexx_signals.hh"
 #include "rexx_test_support.hh"
 
@@ -98,19 +102,81 @@ TEST_F(RunRexxTest, ExactlyTheLimitRunsOneMoreIsRefused) {
   EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(RunRexxTest, WithoutAnyOutputErrorTextGoesToTheFallbackSink) {
-  static std::vector<std::string> sunk;
-  sunk.clear();
+TEST_F(RunRexxTest, WithoutAnOutputHookOutputAndErrorTextGoToTheConsole) {
+  struct Sink final : RexxConsole {
+    void PutLine(std::string_view line, RexxStream stream) override {
+      lines.push_back((stream == RexxStream::kError ? "E " : "O ") + std::string(line));
+    }
+    bool AskLine(std::string_view, std::string*) override { return false; }
+    bool HoldsTerminal() const override { return false; }
+    std::vector<std::string> lines;
+  } sink;
   (void)TrexxSetHooks({});
-  TrexxSetFallbackOutput([](std::string_view line) { sunk.emplace_back(line); });
+  RexxConsole* const before = TrexxSetConsole(&sink);
   EXPECT_EQ(Run("say 'to the sink'"), kRexxRan);
   EXPECT_EQ(Run("say 'to the sink'\nsay 'x' )\n"), kRexxFailed);
-  TrexxSetFallbackOutput(nullptr);
-  ASSERT_GE(sunk.size(), 2u);
-  EXPECT_EQ(sunk.front(), "to the sink");
-  std::string all;
-  for (const std::string& line : sunk) all += line + "\n";
-  EXPECT_NE(all.find("line 2"), std::string::npos) << all;
+  (void)TrexxSetConsole(before);
+  ASSERT_GE(sink.lines.size(), 3u);
+  EXPECT_EQ(sink.lines[0], "O to the sink");
+  std::string errors;
+  for (const std::string& line : sink.lines) {
+    if (line[0] == 'E') errors += line + "\n";
+  }
+  EXPECT_NE(errors.find("line 2"), std::string::npos) << errors;
+}
+
+// Issue 10: a routine that is not found is a REXX error with its line, and
+// nothing runs: no program of that name along PATH, no shell command.
+TEST_F(RunRexxTest, RoutineNotFoundIsAnErrorAndRunsNothing) {
+  const std::filesystem::path marker = directory_ / "touched";
+  struct Case {
+    const char* label;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"call of a program name",
+       "say 'one'\ncall 'touch' '" + marker.string() + "'\nsay 'after'\n"},
+      {"function", "say 'one'\nx = NOSUCHFUNCTION()\nsay 'after' x\n"},
+      {"shell text as a name", "say 'one'\ncall 'touch " + marker.string() + "'\nsay 'after'\n"},
+  };
+  for (const Case& c : cases) {
+    Lines().clear();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = Run(c.program);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, kRexxFailed) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << c.label;
+    EXPECT_EQ(out + err, "") << c.label;
+    ASSERT_FALSE(Lines().empty()) << c.label;
+    EXPECT_EQ(Lines().front(), "one") << c.label;
+    EXPECT_NE(AllOutput().find("Error 43"), std::string::npos) << c.label << "\n" << AllOutput();
+    EXPECT_NE(AllOutput().find("line 2"), std::string::npos) << c.label << "\n" << AllOutput();
+    EXPECT_EQ(AllOutput().find("after"), std::string::npos) << c.label << "\n" << AllOutput();
+  }
+  // SIGNAL ON SYNTAX sees it as the error it is.
+  Lines().clear();
+  EXPECT_EQ(Run("signal on syntax\nx = NOSUCH()\nexit\nsyntax: say rc sigl"), kRexxRan);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"43 2"}));
+}
+
+// Functions registered with the interpreter are external routines that do
+// run.
+APIRET Twice(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result) {
+  if (argc != 1) return 40;
+  std::string text(argv[0].strptr, argv[0].strlength);
+  text += text;
+  std::memcpy(result->strptr, text.data(), text.size());
+  result->strlength = text.size();
+  return 0;
+}
+
+TEST_F(RunRexxTest, RegisteredFunctionsStillRun) {
+  ASSERT_EQ(RexxRegisterFunctionExe("QVEDTWICE", &Twice), RXFUNC_OK);
+  EXPECT_EQ(Run("say qvedtwice('ab')"), kRexxRan);
+  (void)RexxDeregisterFunction("QVEDTWICE");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"abab"}));
 }
 
 TEST_F(RunRexxTest, HooksRunAndAreRestoredAfterTheRun) {
