@@ -40,7 +40,7 @@ std::string PanSubstitute(std::string_view text) {
   return std::string(result->view());
 }
 
-void PanPutMessageVariable(std::string_view name, std::string_view value) {
+void PanPutVariableNearest(std::string_view name, std::string_view value) {
   PutNearest(name, value);
 }
 

@@ -18,8 +18,9 @@ std::string PanVariableValue(std::string_view name);
 // `text` with its variable references replaced.
 std::string PanSubstitute(std::string_view text);
 
-// Writes a variable for a message: into the function pool, else the shared
-// pool, else the profile pool.
-void PanPutMessageVariable(std::string_view name, std::string_view value);
+// Writes a variable that belongs to the dialog rather than the user's
+// profile (message variables, values a procedure set for the first time):
+// into the function pool, else the shared pool, else the profile pool.
+void PanPutVariableNearest(std::string_view name, std::string_view value);
 
 }  // namespace qved

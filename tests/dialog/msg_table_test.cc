@@ -302,6 +302,13 @@ const char* const kIssuedMessages[] = {
     "QSM1223",
     "QSM1231",
     "QSM1232",
+    // panels
+    "QSM1501",
+    "QSM1502",
+    "QSM1503",
+    "QSM1504",
+    "QSM1505",
+    "QSM1506",
 };
 
 TEST_F(MsgTableTest, PackedTableHoldsEveryIssuedMessage) {
