@@ -309,6 +309,8 @@ const char* const kIssuedMessages[] = {
     "QSM1504",
     "QSM1505",
     "QSM1506",
+    "QSM1507",
+    "QSM1508",
 };
 
 TEST_F(MsgTableTest, PackedTableHoldsEveryIssuedMessage) {
