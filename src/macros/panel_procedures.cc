@@ -5,6 +5,7 @@
 #include "dialog/pan_variables.hh"
 #include "dialog/var_access.hh"
 #include "dialog/var_name.hh"
+#include "macros/rexx_console.hh"
 #include "macros/rexx_run.hh"
 #include "macros/rexx_source.hh"
 #include "macros/rexx_variables.hh"
@@ -64,8 +65,10 @@ void Output(std::string_view line, void* context) {
   run->output.emplace_back(line);
   if (run->outer.output != nullptr) {
     run->outer.output(line, run->outer.context);
-  } else if (TrexxOutputSink sink = TrexxFallbackOutput()) {
-    sink(line);
+  } else {
+    const bool error = line.rfind("Error ", 0) == 0 || line.find("+++") != std::string_view::npos ||
+                       line.find("*-*") != std::string_view::npos;
+    TrexxConsole().PutLine(line, error ? RexxStream::kError : RexxStream::kOutput);
   }
 }
 

@@ -7,7 +7,8 @@
 // it set or changed is written back as a dialog variable: through the usual
 // write rules when the variable existed, else into the nearest pool
 // (function, shared, profile). Output lines (SAY, error text) are kept for
-// the result and passed on to the output of the run that was set before.
+// the result and passed on to the output hook that was set before, else to
+// the console.
 #include "dialog/pan_procedure.hh"
 
 namespace qved {
