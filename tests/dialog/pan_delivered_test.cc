@@ -48,8 +48,9 @@ class PanDeliveredTest : public PanTest {
     ASSERT_NE(panel, kNullHandle) << id << ": " << PanLoadFaultText(error);
     {
       MemLocked<PanelRecord> record(panel);
-      EXPECT_LE(record->body_rows, 23) << id;
-      EXPECT_EQ(record->field_count > 0, true);
+      const uint16_t rows = record->body_rows;  // copied: the record is packed
+      EXPECT_LE(rows, 23) << id;
+      EXPECT_GT(record->field_count + 0, 0);
     }
     PanProcedureNames names;
     ASSERT_EQ(PanQueryRexxNames(panel, &names), 1);
