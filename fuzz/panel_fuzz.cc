@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MsgArea messages;
   MsgSetActiveArea(&messages);
 
+  // The message texts get a subpool of their own the first time.
+  (void)MsgSetText("warm", "", false);
+  MsgClearPending();
   const uint16_t subpools = MemGetPageInfo()->sp_count;
   PanelSession session;
   session.show_panel_ids = (size & 1) != 0;
