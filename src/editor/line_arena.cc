@@ -119,16 +119,37 @@ LineHandle LineArena::NewRecord(uint16_t inline_capacity) {
 }
 
 LineHandle LineArena::NewRecordWithText(std::string_view text) {
+  return NewRecordWithText(text, LineRecord{});
+}
+
+LineHandle LineArena::NewRecordWithText(std::string_view text, const LineRecord& header) {
   const auto length = static_cast<uint16_t>(text.size());
-  LineHandle line = NewRecord(length);
-  if (!line) return line;
-  MemLocked<LineSlot> slot(line.raw());
+  const uint32_t bytes = SlotBytes(length);
+  // The common case (loading): a fresh slot on the newest page, one lock.
+  if (free_chain_ != kNullHandle || page_ == kNullHandle || page_used_ + bytes > kPageBytes) {
+    const LineHandle line = NewRecord(length);
+    if (!line) return line;
+    MemLocked<LineSlot> slot(line.raw());
+    if (!slot) return LineHandle();
+    if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
+    slot->inline_text.length = length;
+    slot->record = header;
+    slot->record.text = InlineText(line);
+    slot.modified();
+    return line;
+  }
+  const MemHandle h = page_ + page_used_;
+  MemLocked<LineSlot> slot(h);
   if (!slot) return LineHandle();
-  if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
+  page_used_ += bytes;
+  slot->record = header;
+  slot->record.text = InlineText(LineHandle(h));
+  slot->slot_bytes = bytes;
+  slot->inline_text.capacity = static_cast<uint16_t>(bytes - sizeof(LineSlot));
   slot->inline_text.length = length;
-  slot->record.text = InlineText(line);
+  if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
   slot.modified();
-  return line;
+  return LineHandle(h);
 }
 
 void LineArena::FreeRecord(LineHandle line, bool owned_text) {

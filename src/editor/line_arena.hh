@@ -71,8 +71,10 @@ class LineArena {
   // A zeroed record whose inline text has room for `inline_capacity` bytes
   // (the text handle is left 0). Null when storage is short.
   LineHandle NewRecord(uint16_t inline_capacity);
-  // A record with `text` stored inline; its text handle is set.
+  // A record with `text` stored inline; its text handle is set. The second
+  // form starts from `header` (its text handle is replaced).
   LineHandle NewRecordWithText(std::string_view text);
+  LineHandle NewRecordWithText(std::string_view text, const LineRecord& header);
   // Gives a record back: frees its text when that is a block of its own
   // (`owned_text`), then puts the slot on the free chain or, when it is the
   // newest slot, takes it off the page.

@@ -10,6 +10,17 @@ namespace {
 
 using Rec = MemLocked<LineRecord>;
 
+// Moves the store's epoch on when a changing operation ends, whichever way
+// it ends, so no walk keeps links read while the change was under way.
+class ChangeScope {
+ public:
+  explicit ChangeScope(uint32_t* epoch) : epoch_(epoch) {}
+  ~ChangeScope() { ++*epoch_; }
+
+ private:
+  uint32_t* epoch_;
+};
+
 // Past this many changed records a cleanup pass walks the whole list.
 constexpr size_t kTouchedLimit = 4096;
 
@@ -31,6 +42,7 @@ void LineStore::Touch(LineHandle line) {
 }
 
 bool LineStore::ExcludeLine(LineHandle line) {
+  ChangeScope scope(&epoch_);
   LineHandle prev, next;
   uint16_t kind = 0;
   {
@@ -87,6 +99,7 @@ bool LineStore::ExcludeLine(LineHandle line) {
 }
 
 bool LineStore::ShowGroup(LineHandle group) {
+  ChangeScope scope(&epoch_);
   LineHandle first, last, next;
   {
     Rec g(group);
@@ -125,6 +138,7 @@ bool LineStore::ShowGroup(LineHandle group) {
 }
 
 bool LineStore::DeleteLine(LineHandle line) {
+  ChangeScope scope(&epoch_);
   uint16_t kind = 0;
   LineHandle first;
   {
@@ -166,16 +180,24 @@ bool LineStore::DeleteLine(LineHandle line) {
 }
 
 void LineStore::ForgetRecord(LineHandle line) {
+  Changed();
   if (numbered_through_ == line) {
     numbered_through_ = RawPrevious(line);
   }
-  if (cursor_line_ == line) cursor_line_ = LineHandle();
+  // The cursor of LineAt moves to the data line before (whose number is as
+  // good as the forgotten one's).
+  if (cursor_line_ == line) {
+    LineHandle before = RawPrevious(line);
+    while (before && !(Kind(before) & kMaskData)) before = RawPrevious(before);
+    cursor_line_ = before;
+  }
 }
 
 // Unlinks a record from wherever it is (main chain or a group) and frees it.
 // A group that loses its last member goes too; with `merge`, two groups
 // that end up side by side become one.
 void LineStore::UnlinkAndReclaim(LineHandle line, bool merge) {
+  ChangeScope scope(&epoch_);
   LineHandle prev, next;
   uint16_t kind = 0;
   TextHandle text;
@@ -239,6 +261,8 @@ void LineStore::UnlinkAndReclaim(LineHandle line, bool merge) {
 // Appends the members of `second`, which directly follows `first` in the
 // main chain, to `first`, and reclaims `second`.
 void LineStore::MergeGroups(LineHandle first, LineHandle second) {
+  ChangeScope scope(&epoch_);
+  Changed();
   if (Kind(first) == kFreeSlotKind || Kind(second) == kFreeSlotKind) return;
   ForgetRecord(second);
   {
@@ -274,6 +298,7 @@ void LineStore::DissolveGroup(LineHandle group) {
 }
 
 void LineStore::ApplyReset(LineHandle line, uint16_t reset_flags) {
+  ChangeScope scope(&epoch_);
   Rec r(line);
   if (!r || (r->kind & (LINE_TOP | LINE_BOTTOM | LINE_GROUP | MARK_DELETED))) return;
   uint16_t kind = r->kind;
@@ -305,6 +330,7 @@ void LineStore::ApplyReset(LineHandle line, uint16_t reset_flags) {
 }
 
 void LineStore::CleanupPass(uint16_t reset_flags, LineHandle first, LineHandle last) {
+  ChangeScope scope(&epoch_);
   if (!is_open()) return;
   if (reset_flags == 0 && !first && !last && !touched_overflow_) {
     TouchedCleanup();

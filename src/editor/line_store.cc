@@ -19,6 +19,15 @@ constexpr uint32_t kTextSlack = 16;
 
 using Rec = MemLocked<LineRecord>;
 
+class ChangeScope {
+ public:
+  explicit ChangeScope(uint32_t* epoch) : epoch_(epoch) {}
+  ~ChangeScope() { ++*epoch_; }
+
+ private:
+  uint32_t* epoch_;
+};
+
 constexpr bool IsExcludedKind(uint16_t kind) {
   return (kind & (LINE_DATA_X | LINE_SPECIAL_X)) != 0;
 }
@@ -76,6 +85,7 @@ bool LineStore::Open() {
 }
 
 void LineStore::Close() {
+  Changed();
   arena_.Close();
   list_ = LineList{};
   data_changed_ = false;
@@ -86,6 +96,7 @@ void LineStore::Close() {
 }
 
 void LineStore::Note(LineChange::What what, LineHandle line, LineHandle other) const {
+  const_cast<LineStore*>(this)->Changed();
   if (journal_ != nullptr) journal_->BeforeChange(*this, LineChange{what, line, other});
 }
 
@@ -145,6 +156,7 @@ LineHandle LineStore::AllocLine(uint16_t kind, uint16_t subtype) {
 }
 
 bool LineStore::InsertAfter(LineHandle new_line, LineHandle line) {
+  ChangeScope scope(&epoch_);
   Rec n(new_line), l(line);
   if (!n || !l) return false;
   const LineHandle old_next = l->next;
@@ -173,6 +185,7 @@ bool LineStore::InsertAfter(LineHandle new_line, LineHandle line) {
 }
 
 bool LineStore::InsertBefore(LineHandle new_line, LineHandle line) {
+  ChangeScope scope(&epoch_);
   Rec n(new_line), l(line);
   if (!n || !l) return false;
   const LineHandle old_prev = l->prev;
@@ -202,50 +215,65 @@ bool LineStore::InsertBefore(LineHandle new_line, LineHandle line) {
 
 // --- Walks -------------------------------------------------------------------
 
+bool LineStore::ReadLinks(LineHandle line, Links* links) const {
+  if (line == last_walked_.handle && last_walked_.epoch == epoch_ && line) {
+    *links = last_walked_;
+    return true;
+  }
+  Rec r(line);
+  if (!r) return false;
+  *links = Links{line, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
+  return true;
+}
+
 LineHandle LineStore::NextLine(LineHandle line, uint16_t mask) const {
-  LineHandle current = line;
+  Links current;
+  if (!ReadLinks(line, &current)) return LineHandle();
   bool back_from_member = false;
-  while (current) {
-    LineHandle next;
-    {
-      Rec r(current);
-      if (!r) return LineHandle();
-      const bool descend =
-          (r->kind & LINE_GROUP) && (mask & kMaskExcluded) && r->group_first && !back_from_member;
-      next = descend ? r->group_first : r->next;
-    }
+  for (;;) {
+    const bool descend = (current.kind & LINE_GROUP) && (mask & kMaskExcluded) &&
+                         current.group_first && !back_from_member;
+    const LineHandle next = descend ? current.group_first : current.next;
     if (!next) return LineHandle();
-    Rec n(next);
-    if (!n) return LineHandle();
+    Links n;
+    {
+      Rec r(next);
+      if (!r) return LineHandle();
+      n = Links{next, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
+    }
     // Leaving a group's last member brings the walk back to the group
     // record, which was visited on the way in.
-    back_from_member = (n->kind & LINE_GROUP) && n->group_last == current;
-    if (!back_from_member && (n->kind & mask) && !(n->kind & MARK_DELETED)) return next;
-    current = next;
+    back_from_member = (n.kind & LINE_GROUP) && n.group_last == current.handle;
+    if (!back_from_member && (n.kind & mask) && !(n.kind & MARK_DELETED)) {
+      last_walked_ = n;
+      return next;
+    }
+    current = n;
   }
-  return LineHandle();
 }
 
 LineHandle LineStore::PrevLine(LineHandle line, uint16_t mask) const {
-  LineHandle current = line;
+  Links current;
+  if (!ReadLinks(line, &current)) return LineHandle();
   bool back_from_member = false;
-  while (current) {
-    LineHandle prev;
-    {
-      Rec r(current);
-      if (!r) return LineHandle();
-      const bool descend =
-          (r->kind & LINE_GROUP) && (mask & kMaskExcluded) && r->group_last && !back_from_member;
-      prev = descend ? r->group_last : r->prev;
-    }
+  for (;;) {
+    const bool descend = (current.kind & LINE_GROUP) && (mask & kMaskExcluded) &&
+                         current.group_last && !back_from_member;
+    const LineHandle prev = descend ? current.group_last : current.prev;
     if (!prev) return LineHandle();
-    Rec p(prev);
-    if (!p) return LineHandle();
-    back_from_member = (p->kind & LINE_GROUP) && p->group_first == current;
-    if (!back_from_member && (p->kind & mask) && !(p->kind & MARK_DELETED)) return prev;
-    current = prev;
+    Links p;
+    {
+      Rec r(prev);
+      if (!r) return LineHandle();
+      p = Links{prev, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
+    }
+    back_from_member = (p.kind & LINE_GROUP) && p.group_first == current.handle;
+    if (!back_from_member && (p.kind & mask) && !(p.kind & MARK_DELETED)) {
+      last_walked_ = p;
+      return prev;
+    }
+    current = p;
   }
-  return LineHandle();
 }
 
 LineHandle LineStore::FirstLine(LineHandle line, uint16_t mask) const {
@@ -258,6 +286,35 @@ LineHandle LineStore::LastLine(LineHandle line, uint16_t mask) const {
   const uint16_t kind = Kind(line);
   if ((kind & mask) && !(kind & MARK_DELETED)) return line;
   return PrevLine(line, mask);
+}
+
+void LineStore::VisitLinesImpl(LineHandle first, uint16_t mask, void* context,
+                               VisitFunction visit) const {
+  LineHandle current = first;
+  LineHandle previous;
+  bool at_start = true;
+  while (current) {
+    MemLocked<LineSlot> slot(current.raw());
+    if (!slot) return;
+    const LineRecord& r = slot->record;
+    // Coming back to a group record from its last member: step over it.
+    const bool back_from_member = !at_start && (r.kind & LINE_GROUP) && r.group_last == previous;
+    if (!back_from_member && (r.kind & mask) && !(r.kind & MARK_DELETED)) {
+      bool go_on;
+      if (LineArena::IsInlineText(current, r.text)) {
+        go_on = visit(context, current, slot->inline_text.view());
+      } else {
+        LineText text(r.text);
+        go_on = visit(context, current, text.view());
+      }
+      if (!go_on) return;
+    }
+    const bool descend =
+        (r.kind & LINE_GROUP) && (mask & kMaskExcluded) && r.group_first && !back_from_member;
+    previous = current;
+    current = descend ? r.group_first : r.next;
+    at_start = false;
+  }
 }
 
 LineHandle LineStore::RawNext(LineHandle line) const {
@@ -460,6 +517,7 @@ bool LineStore::DeleteText(LineHandle line, Offset at, uint32_t count) {
 }
 
 bool LineStore::ChangeKind(LineHandle line, uint16_t kind, uint16_t subtype) {
+  ChangeScope scope(&epoch_);
   constexpr uint16_t kChangeable =
       kMaskData | LINE_SPECIAL | LINE_SPECIAL_X | LINE_INPUT | LINE_TEXTENTRY;
   if ((kind & kLineKindMask) == 0 || (kind & ~kChangeable & kLineKindMask) != 0) return false;
@@ -494,6 +552,7 @@ bool LineStore::ChangeKind(LineHandle line, uint16_t kind, uint16_t subtype) {
 }
 
 bool LineStore::SetMarks(LineHandle line, uint16_t set, uint16_t clear) {
+  ChangeScope scope(&epoch_);
   if (((set | clear) & ~kLineSettableMarks) != 0) return false;
   Rec r(line);
   if (!r) return false;
@@ -531,27 +590,31 @@ bool LineStore::SetMarkerTexts(std::string_view top, std::string_view bottom) {
 // --- Loading -----------------------------------------------------------------
 
 LineHandle LineStore::AppendLoadedLine(std::string_view text, uint16_t kind_marks) {
-  const LineHandle line = arena_.NewRecordWithText(text);
+  Changed();
+  Rec b(list_.last);
+  if (!b) return LineHandle();
+  LineRecord header;
+  header.kind = static_cast<uint16_t>(LINE_DATA | kind_marks);
+  header.number = loaded_count_ + 1;
+  header.prev = b->prev;
+  header.next = list_.last;
+  const LineHandle line = arena_.NewRecordWithText(text, header);
   if (!line) return line;
-  Rec n(line), b(list_.last);
-  if (!n || !b) return LineHandle();
-  const LineHandle before = b->prev;
-  Rec p(before);
-  if (!p) return LineHandle();
-  n->kind = static_cast<uint16_t>(LINE_DATA | kind_marks);
-  n->number = ++loaded_count_;
-  n->prev = before;
-  n->next = list_.last;
-  p->next = line;
+  {
+    Rec p(header.prev);
+    if (!p) return LineHandle();
+    p->next = line;
+    p.modified();
+  }
+  ++loaded_count_;
   b->prev = line;
   b->number = loaded_count_;
-  n.modified();
-  p.modified();
   b.modified();
   return line;
 }
 
 bool LineStore::DropLastLoadedLine() {
+  Changed();
   LineHandle line;
   {
     Rec b(list_.last);

@@ -124,6 +124,17 @@ class LineStore {
   LineHandle FirstLine(LineHandle line, uint16_t mask) const;
   LineHandle LastLine(LineHandle line, uint16_t mask) const;
 
+  // Visits `first` (when it matches) and every later record that a walk
+  // with `mask` returns, in order, with its text, until `visit` returns
+  // false or the walk ends. One lock per record: the fast way through a
+  // whole file (saving, searching, sorting).
+  template <typename Visit>
+  void VisitLines(LineHandle first, uint16_t mask, Visit&& visit) const {
+    VisitLinesImpl(first, mask, &visit, [](void* f, LineHandle h, std::string_view text) {
+      return (*static_cast<Visit*>(f))(h, text);
+    });
+  }
+
   // --- Reading -----------------------------------------------------------
   uint16_t Kind(LineHandle line) const;
   uint16_t Subtype(LineHandle line) const;
@@ -178,11 +189,18 @@ class LineStore {
   // Drops the newest loaded line (the one just before the bottom record).
   bool DropLastLoadedLine();
   uint32_t BytesHeld() const { return arena_.BytesHeld(); }
+  // The record writer's shortest and longest record of the last save.
+  void set_save_stats(uint16_t shortest, uint16_t longest) {
+    list_.save_stats[0] = shortest;
+    list_.save_stats[1] = longest;
+  }
 
   // Lines copied out of a session into a block, and blocks copied in.
   friend class LineBlock;
 
  private:
+  using VisitFunction = bool (*)(void* context, LineHandle line, std::string_view text);
+  void VisitLinesImpl(LineHandle first, uint16_t mask, void* context, VisitFunction visit) const;
   void Note(LineChange::What what, LineHandle line, LineHandle other = LineHandle()) const;
   void Touch(LineHandle line);
   void NumbersChangedAfter(LineHandle line);
@@ -205,8 +223,24 @@ class LineStore {
   TextHandle SessionLine(uint16_t subtype) const;
   TextHandle* SessionLineSlot(uint16_t subtype);
 
+  // The links and kind of one record, as read under its lock. A walk keeps
+  // those of the record it returned, so the next step locks only the
+  // record after it: one lock per record walked. Any change to the store
+  // moves `epoch_` on and so invalidates the copy.
+  struct Links {
+    LineHandle handle;
+    uint32_t epoch = 0;
+    LineHandle next, prev, group_first, group_last;
+    uint16_t kind = 0;
+  };
+  bool ReadLinks(LineHandle line, Links* links) const;
+  void Changed() { ++epoch_; }
+
   LineArena arena_;
   LineList list_;
+  uint32_t epoch_ = 1;
+  mutable Links last_walked_;
+  friend class ChangeScope;
   LineJournal* journal_ = nullptr;
   LineObserver* observer_ = nullptr;
   bool data_changed_ = false;

@@ -168,6 +168,22 @@ MemCode MemUnlock(MemHandle h) {
 }
 
 MemCode MemModUnlock(MemHandle h) {
+  // Unlocking a modified block is as common as a plain unlock on the
+  // editor's paths; the same fast path applies, and marks the segment.
+  if (g.fast) {
+    const uint16_t e = MemHandleEntry(h);
+    const uint16_t off = MemHandleOffset(h);
+    if ((e & 15) == 0 && e >= kFirstSegmentEntry && e < g.pt_length && Entry(e)->selector != 0) {
+      auto* seg = reinterpret_cast<MemSegHeader*>(g.bases[e >> 4]);
+      if ((seg->flags & kSegXdebug) == 0 && off >= 16 && (off & 7) == 0 && off < seg->length &&
+          seg->lock_count > 0 && g.mmc.total_lock_count > 0) {
+        seg->flags |= kSegModified;
+        --g.mmc.total_lock_count;
+        --seg->lock_count;
+        return MEM_OK;
+      }
+    }
+  }
   if (MemCode rc = Enter(MemFn::MemModUnlock, Lo(h), Hi(h))) return Fail(rc);
   return UnlockCore(h, true);
 }
