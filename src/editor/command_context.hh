@@ -1,0 +1,82 @@
+#pragma once
+// Everything a primary command handler works on: the session's lines, what
+// the screen shows of them, the run's command names, the operands of the
+// command, and the services of the layers above the editor (the edit
+// application implements them; the editor includes nothing from there).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/command_operands.hh"
+#include "editor/command_table.hh"
+#include "editor/edit_view.hh"
+#include "editor/line_store.hh"
+
+namespace qved {
+
+class EditSession;
+
+enum class SessionKind : uint8_t { kEdit, kView, kBrowse };
+
+// The line commands typed into the prefix area. The line-command engine
+// implements this; until one is installed, line commands are refused with
+// a message.
+class LineCommandEngine {
+ public:
+  virtual ~LineCommandEngine() = default;
+  // A prefix field the user changed (or ":" on the command line): the text
+  // becomes a pending line command of `line`. False when the text is empty.
+  virtual bool ParsePrefix(LineHandle line, std::string_view text) = 0;
+  // Runs the pending commands; false when one failed (its message is set).
+  virtual bool RunLineCommands() = 0;
+  // Messages for conflicting and unfinished commands.
+  virtual void ReportUnfinished() = 0;
+  // The typed text of the command pending on `line`, for its prefix field.
+  virtual bool PendingText(LineHandle line, std::string* text) const = 0;
+  // RESET COMMAND: every pending command is cancelled.
+  virtual void CancelAll() = 0;
+};
+
+// Edit macros (the REXX layer, installed by the program's driver).
+class MacroRunner {
+ public:
+  virtual ~MacroRunner() = default;
+  // Whether a macro of that name can be found.
+  virtual bool Exists(std::string_view name) = 0;
+  // Runs the macro named by the first word of `command_line` with the
+  // rest as its arguments: 0 ran, 4 not found; other results have set
+  // their own message.
+  virtual int Run(std::string_view command_line) = 0;
+};
+
+// What commands ask of the edit application.
+class CommandServices {
+ public:
+  virtual ~CommandServices() = default;
+  // Takes what the user typed on the screen into the lines (before SAVE).
+  virtual void ApplyPendingInput() {}
+  // PROFILE PANEL: starts the profile panel on the current profile; false
+  // when it cannot be started.
+  virtual bool StartProfilePanel() { return false; }
+};
+
+struct CommandContext {
+  CommandContext(LineStore& lines, EditView& shown, CommandTable& names)
+      : store(lines), view(shown), table(names) {}
+
+  EditSession* session = nullptr;
+  LineStore& store;
+  EditView& view;
+  CommandTable& table;
+  SessionKind kind = SessionKind::kEdit;
+  CommandServices* services = nullptr;
+  LineCommandEngine* line_commands = nullptr;
+  MacroRunner* macros = nullptr;
+
+  // The command being run.
+  uint16_t number = 0;
+  uint8_t setting = 0;
+  OperandList operands;
+};
+
+}  // namespace qved
