@@ -25,7 +25,7 @@ DpsField* BlockField(uint8_t* block, uint16_t index) {
 
 void SetOverlay(const PanelRecord& record, uint8_t* block, uint16_t which, uint16_t row,
                 uint16_t column, uint8_t attribute, std::string text) {
-  DpsField* field = BlockField(block, static_cast<uint16_t>(record.field_count + which));
+  DpsField* field = BlockField(block, PanOverlayIndex(record, which));
   if (text.empty() || column >= record.width) {
     field->flags = 0;
     if (field->value != kNullHandle) (void)MemFreeCvs(field->value);

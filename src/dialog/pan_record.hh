@@ -74,14 +74,23 @@ struct PanelRecord {
   MemHandle block;          // the display services' field block
   uint8_t prepared;
   uint8_t message_shown;  // the overlay fields carry a message
+  // Field records of a dynamic area (pan_dynamic.hh) between the panel's
+  // own fields and the overlays.
+  uint16_t dynamic_count;
 };
 #pragma pack(pop)
 
-// Overlay fields after the panel's own fields in the field block.
+// Overlay fields after the panel's own fields (and its dynamic area) in
+// the field block.
 inline constexpr uint16_t kPanOverlayId = 0;
 inline constexpr uint16_t kPanOverlayShort = 1;
 inline constexpr uint16_t kPanOverlayLong = 2;
 inline constexpr uint16_t kPanOverlayCount = 3;
+
+// The index of overlay `which` in the record's field block.
+inline uint16_t PanOverlayIndex(const PanelRecord& record, uint16_t which) {
+  return static_cast<uint16_t>(record.field_count + record.dynamic_count + which);
+}
 
 // Appends a line to a section's list; false on storage failure.
 bool PanAppendLine(uint16_t subpool, PanLineList* list, std::string_view text);

@@ -359,6 +359,11 @@ LineText LineStore::Text(LineHandle line) const {
   return r ? LineText(r->text) : LineText();
 }
 
+TextHandle LineStore::ShownText(LineHandle line) const {
+  Rec r(line);
+  return r ? r->text : TextHandle();
+}
+
 LineHandle LineStore::GroupFirst(LineHandle group) const {
   Rec r(group);
   return r && (r->kind & LINE_GROUP) ? r->group_first : LineHandle();

@@ -139,6 +139,10 @@ class LineStore {
   uint16_t Kind(LineHandle line) const;
   uint16_t Subtype(LineHandle line) const;
   LineText Text(LineHandle line) const;
+  // The handle of the line's text, for a display that shows the text by
+  // reference. Nothing may be written through it: changes go through the
+  // operations below.
+  TextHandle ShownText(LineHandle line) const;
   // The group record's first and last members (null for other records).
   LineHandle GroupFirst(LineHandle group) const;
   LineHandle GroupLast(LineHandle group) const;
