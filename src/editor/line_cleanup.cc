@@ -137,6 +137,102 @@ bool LineStore::ShowGroup(LineHandle group) {
   return true;
 }
 
+bool LineStore::ShowLine(LineHandle line) {
+  LineHandle group, prev, next;
+  {
+    Rec r(line);
+    if (!r || !IsMemberKind(r->kind) || (r->kind & MARK_DELETED)) return false;
+    prev = r->prev;
+    next = r->next;
+  }
+  // The group record is the neighbour whose member field names the line;
+  // inside a run both neighbours are members.
+  bool first = false, last = false;
+  {
+    Rec p(prev), n(next);
+    if (!p || !n) return false;
+    first = (p->kind & LINE_GROUP) && p->group_first == line;
+    last = (n->kind & LINE_GROUP) && n->group_last == line;
+  }
+  if (first && last) return ShowGroup(prev);
+  if (first) {
+    group = prev;
+  } else if (last) {
+    group = next;
+  } else {
+    // Walk to the end of the run to find the group record.
+    LineHandle m = next;
+    for (;;) {
+      Rec r(m);
+      if (!r) return false;
+      if ((r->kind & LINE_GROUP) && r->group_last != LineHandle()) {
+        group = m;
+        break;
+      }
+      m = r->next;
+    }
+  }
+  Note(LineChange::What::kShow, group, line);
+  Rec g(group), r(line);
+  if (!g || !r) return false;
+  if (first) {
+    // The line goes before the group in the main chain.
+    Rec before(g->prev), after(next);
+    if (!before || !after) return false;
+    g->group_first = next;
+    after->prev = group;
+    r->prev = g->prev;
+    r->next = group;
+    before->next = line;
+    g->prev = line;
+    before.modified();
+    after.modified();
+  } else if (last) {
+    // The line goes after the group.
+    Rec before(prev), after(g->next);
+    if (!before || !after) return false;
+    g->group_last = prev;
+    before->next = group;
+    r->prev = group;
+    r->next = g->next;
+    after->prev = line;
+    g->next = line;
+    before.modified();
+    after.modified();
+  } else {
+    // The group keeps the members before the line; a new group takes those
+    // after it.
+    const LineHandle second = arena_.NewRecord(0);
+    Rec s(second), before(prev), after(next), old_last(g->group_last), outside(g->next);
+    if (!s || !before || !after || !old_last || !outside) return false;
+    s->kind = LINE_GROUP;
+    s->number = r->number;  // the data line above its first member
+    s->group_first = next;
+    s->group_last = g->group_last;
+    s->prev = line;
+    s->next = g->next;
+    old_last->next = second;
+    after->prev = second;
+    outside->prev = second;
+    g->next = line;
+    g->group_last = prev;
+    before->next = group;
+    r->prev = group;
+    r->next = second;
+    s.modified();
+    before.modified();
+    after.modified();
+    old_last.modified();
+    outside.modified();
+  }
+  r->kind =
+      static_cast<uint16_t>(r->kind & LINE_DATA_X ? (r->kind & ~LINE_DATA_X) | LINE_DATA
+                                                  : (r->kind & ~LINE_SPECIAL_X) | LINE_SPECIAL);
+  r.modified();
+  g.modified();
+  return true;
+}
+
 bool LineStore::DeleteLine(LineHandle line) {
   ChangeScope scope(&epoch_);
   uint16_t kind = 0;

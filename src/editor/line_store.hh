@@ -52,7 +52,8 @@ struct LineChange {
     kKind,         // the kind or subtype of `line` is about to change
     kLink,         // `line` is about to be linked next to `other`
     kExclude,      // `line` is about to move into a group
-    kShow,         // the group `line` is about to be dissolved
+    kShow,         // the group `line` is about to be dissolved, or (with
+                   // `other`) its member `other` taken out of it
     kDelete,       // `line` is about to be marked deleted
     kReclaim,      // the deleted record `line` is about to be freed
     kSessionLine,  // a shared session line (tabs, mask, bounds, cols)
@@ -158,6 +159,10 @@ class LineStore {
   bool ExcludeLine(LineHandle line);
   // Returns the members of a group to the main chain as shown lines.
   bool ShowGroup(LineHandle group);
+  // Takes one excluded line out of its group and shows it where it stands;
+  // the members before and after it stay excluded (a member in the middle
+  // splits the group in two).
+  bool ShowLine(LineHandle line);
   // Marks a line deleted (not the markers); cancels its pending command and
   // removes its labels through the observer.
   bool DeleteLine(LineHandle line);
