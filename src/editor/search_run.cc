@@ -59,7 +59,7 @@ bool CaseBlind(const SearchString& s, const SearchSettings& settings) {
 class Walk {
  public:
   Walk(LineStore& store, const SearchSettings& settings, const SearchRequest& request,
-       SearchEnvironment& environment, SearchOutcome& outcome)
+       CommandEnvironment& environment, SearchOutcome& outcome)
       : store_(store), settings_(settings), request_(request), env_(environment), out_(outcome) {}
 
   // Sets up the columns, the pattern and the range; false (with the
@@ -88,7 +88,7 @@ class Walk {
   LineStore& store_;
   const SearchSettings& settings_;
   const SearchRequest& request_;
-  SearchEnvironment& env_;
+  CommandEnvironment& env_;
   SearchOutcome& out_;
 
   SearchPattern pattern_;
@@ -435,7 +435,7 @@ SearchCounts& SearchMemory::CountsOf(SearchVerb verb) {
 
 SearchOutcome RunSearch(LineStore& store, const SearchSettings& settings,
                         const SearchRequest& request, const SearchScreen& screen,
-                        SearchMemory& memory, SearchEnvironment& environment) {
+                        SearchMemory& memory, CommandEnvironment& environment) {
   SearchOutcome out;
   out.zstr1 = request.find.typed;
   out.zstr2 = request.change.typed;

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/command_environment.hh"
 #include "editor/line_store.hh"
 #include "editor/search_change.hh"
 #include "editor/search_operands.hh"
@@ -95,17 +96,6 @@ struct SearchMemory {
   SearchCounts& CountsOf(SearchVerb verb);
 };
 
-// What the search needs from the session around it.
-class SearchEnvironment {
- public:
-  virtual ~SearchEnvironment() = default;
-  // The line a label names; false when there is none (the label resolver's
-  // message is then the caller's to set).
-  virtual bool ResolveLabel(std::string_view label, LineHandle* line) = 0;
-  // Whether the user asked to stop (Ctrl+C).
-  virtual bool InterruptPending() = 0;
-};
-
 struct SearchOutcome {
   // The message to show (0: none). A syntax error leaves `carried_out`
   // false; found or not, a search that ran sets it.
@@ -134,6 +124,6 @@ struct SearchOutcome {
 // request and the counts.
 SearchOutcome RunSearch(LineStore& store, const SearchSettings& settings,
                         const SearchRequest& request, const SearchScreen& screen,
-                        SearchMemory& memory, SearchEnvironment& environment);
+                        SearchMemory& memory, CommandEnvironment& environment);
 
 }  // namespace qved

@@ -44,7 +44,7 @@ inline std::vector<std::string> SplitOperands(std::string_view text) {
 }
 
 // Labels by name, and an interrupt switch.
-class TestSearchEnvironment : public SearchEnvironment {
+class TestCommandEnvironment : public CommandEnvironment {
  public:
   bool ResolveLabel(std::string_view label, LineHandle* line) override {
     auto it = labels.find(std::string(label));
@@ -106,7 +106,7 @@ class SearchTest : public LineStoreTest {
   SearchSettings settings;
   SearchMemory memory;
   SearchScreen screen;
-  TestSearchEnvironment environment;
+  TestCommandEnvironment environment;
 };
 
 }  // namespace qved::testing
