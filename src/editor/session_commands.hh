@@ -33,8 +33,6 @@ inline constexpr uint16_t kMsgBottomOfData = 502;
 inline constexpr uint16_t kMsgLineCommandsNotYet = 503;
 inline constexpr uint16_t kMsgNotYet = 504;
 inline constexpr uint16_t kMsgUnknownCommand = 505;
-inline constexpr uint16_t kMsgNoSuchLine = 506;
-inline constexpr uint16_t kMsgInvalidLrecl = 507;
 inline constexpr uint16_t kMsgCancelConfirm = 508;
 inline constexpr uint16_t kMsgCommandTooLong = 509;
 

@@ -1,0 +1,608 @@
+#include "display/edit_application.hh"
+
+#include <cctype>
+#include <string>
+
+#include "dialog/msg_show.hh"
+#include "dialog/pan_api.hh"
+#include "dialog/sysvar_settings.hh"
+#include "dialog/var_access.hh"
+#include "display/app_variables.hh"
+#include "display/edit_file_lock.hh"
+#include "display/edit_screen.hh"
+#include "editor/command_dispatch.hh"
+#include "editor/edit_scroll.hh"
+#include "editor/edit_session.hh"
+#include "editor/primary_command.hh"
+#include "editor/session_commands.hh"
+#include "platform/dps.hh"
+
+namespace qved {
+namespace {
+
+constexpr uint16_t kMsgReadOnlyRefused = 243;
+constexpr uint16_t kMsgInUseRefused = 244;
+constexpr uint16_t kMsgNewFile = 510;
+constexpr uint16_t kMsgReadOnlyFile = 511;
+constexpr uint16_t kMsgFileInUse = 512;
+constexpr uint16_t kMsgAutosaveOff = 508;
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::string Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+SessionKind KindOf(AppKind kind) {
+  switch (kind) {
+    case AppKind::kBrowse:
+      return SessionKind::kBrowse;
+    case AppKind::kView:
+      return SessionKind::kView;
+    default:
+      return SessionKind::kEdit;
+  }
+}
+
+std::string_view PanelOf(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::kBrowse:
+      return "QVEDBROW";
+    case SessionKind::kView:
+      return "QVEDVIEW";
+    default:
+      return "QVEDEDIT";
+  }
+}
+
+std::string_view HelpOf(SessionKind kind) {
+  switch (kind) {
+    case SessionKind::kBrowse:
+      return "QHBROW";
+    case SessionKind::kView:
+      return "QHVIEW";
+    default:
+      return "QHEDIT";
+  }
+}
+
+std::string BaseName(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+std::string OnOff(uint16_t value) {
+  return value == kProfileOn ? "ON" : "OFF";
+}
+
+}  // namespace
+
+// One running edit, view or browse application.
+class EditApplication::Instance final : public EditScreenData,
+                                        public CommandServices,
+                                        public EditHost {
+ public:
+  Instance(EditApplication& owner, SessionKind kind)
+      : owner_(owner),
+        kind(kind),
+        session(this),
+        screen(session.store(), view, *this),
+        context(session.store(), view, owner.table_) {
+    context.session = &session;
+    context.kind = kind;
+    context.services = this;
+    context.line_commands = owner.line_commands_;
+    context.macros = owner.macros_;
+  }
+  ~Instance() override {
+    if (panel != kNullHandle && area != nullptr) (void)PanDestroy(*area, panel);
+  }
+
+  // EditScreenData
+  bool LabelOf(LineHandle line, std::string* label) override {
+    CvsBuffer<kLabelKeyLength> key;
+    if (session.labels().LabelOfLine(line, 0, key.get()) != kLabelOk) return false;
+    *label = Trim(key->view());
+    return true;
+  }
+  bool PendingCommand(LineHandle line, std::string* text) override {
+    return context.line_commands != nullptr && context.line_commands->PendingText(line, text);
+  }
+  std::string ProfileLine(uint16_t subtype) override;
+  void Bounds(uint32_t* left, uint32_t* right) override {
+    *left = session.left_bound().value();
+    *right = session.right_bound().value();
+  }
+  void SetBounds(uint32_t left, uint32_t right) override {
+    if (left == 0) left = 1;
+    if (right == 0) right = session.record_length();
+    if (left > right) return;
+    qved::SetBounds(session.profile(), left, right);
+    session.TakeProfileBounds();
+  }
+  void PrefixTyped(LineHandle line, std::string_view text) override {
+    if (text.empty()) return;
+    if (context.line_commands == nullptr) {
+      (void)MsgShowNumber(kMsgLineCommandsNotYet);
+      return;
+    }
+    (void)context.line_commands->ParsePrefix(line, text);
+  }
+
+  // CommandServices and EditHost: the screen's input goes into the lines
+  // before a save.
+  void ApplyPendingInput() override {
+    if (area != nullptr) screen.ApplyEditInput(area->part, panel, false);
+  }
+  // A save is about to replace the file: the session's own lock would
+  // stand in its way, so it is taken again once the interaction is done.
+  void ApplyPendingInput(EditSession&) override {
+    ApplyPendingInput();
+    if (lock.held()) {
+      lock.Release();
+      relock = true;
+    }
+  }
+  void Relock() {
+    if (want_lock && !lock.held() && session.on_disk) lock.Reacquire(session.file_name);
+    relock = false;
+  }
+
+  EditScreenSettings Settings() const {
+    EditScreenSettings s;
+    s.kind = kind;
+    const EditProfile& p = session.profile();
+    s.seq = p.seq == kProfileOn;
+    s.hex = p.hex == kProfileOn;
+    s.caps = p.caps == kProfileOn;
+    s.tabs = p.tabs == kProfileOn;
+    s.ebcdic = p.input_format & kRecEbcdic;
+    s.translation = p.input_format & kRecDisplayXlate;
+    s.record_length = session.record_length();
+    return s;
+  }
+
+  EditApplication& owner_;
+  SessionKind kind;
+  EditSession session;
+  EditView view;
+  EditScreen screen;
+  CommandContext context;
+  PanelArea* area = nullptr;
+  PanHandle panel = kNullHandle;
+  EditFileLock lock;
+  bool connected = false;
+  bool end_save = false;   // END SAVE was typed in this interaction
+  bool relock = false;     // a save released the file's lock
+  bool want_lock = false;  // the session keeps its file locked
+};
+
+std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
+  const EditProfile& p = session.profile();
+  auto item = [](std::string_view keyword, std::string_view value) {
+    return "...." + std::string(keyword) + " " + std::string(value);
+  };
+  switch (subtype) {
+    case 1: {
+      const uint16_t format = p.input_format & kRecFormatMask;
+      const char* word = format == kRecFixed          ? "FIXED"
+                         : format == kRecPrefixed     ? "HEADER"
+                         : format == kRecLengthPrefix ? "VARIABLE"
+                                                      : "DATA";
+      return "...." + std::string(p.name->view()) + " (" + word + " - " +
+             std::to_string(session.record_length()) + ")" + item("RECOVERY", OnOff(p.recovery)) +
+             item("NUMBER", OnOff(p.number & 0x3));
+    }
+    case 2:
+      return item("CAPS", OnOff(p.caps)) + item("HEX", OnOff(p.hex)) + item("TABS", OnOff(p.tabs)) +
+             item("SEQ", OnOff(p.seq)) +
+             item("CHARSET", (p.input_format & kRecEbcdic) ? "EBCDIC" : "ASCII");
+    case 3: {
+      const std::string autosave = p.autosave == kAutosaveOn            ? "ON"
+                                   : p.autosave == kAutosaveOffNoPrompt ? "OFF NOPROMPT"
+                                                                        : "OFF PROMPT";
+      return item("AUTOSAVE", autosave) + item("AUTONUM", OnOff(p.autonum)) +
+             item("AUTOLIST", OnOff(p.autolist)) + item("STATS", OnOff(p.stats));
+    }
+    case 4:
+      return item("PROFILE", p.lock == kLockNo ? "UNLOCK" : "LOCK") +
+             item("IMACRO", p.imacro->view()) + item("XMACRO", p.xmacro->view()) +
+             item("NOTE", OnOff(p.notes));
+    default:
+      return {};
+  }
+}
+
+EditApplication::EditApplication() = default;
+EditApplication::~EditApplication() = default;
+
+void EditApplication::RegisterIn(AppDriverTable& table) {
+  table.Register(AppKind::kBrowse, this);
+  table.Register(AppKind::kEdit, this);
+  table.Register(AppKind::kView, this);
+}
+
+EditApplication::Instance* EditApplication::Find(AppControl& control) {
+  const auto it = instances_.find(control.State().session);
+  return it == instances_.end() ? nullptr : it->second.get();
+}
+
+bool EditApplication::Message(AppMessage message, AppControl& control,
+                              const AppInteraction& interaction) {
+  if (message == AppMessage::kStart) return Start(control);
+  Instance* instance = Find(control);
+  if (instance == nullptr) return message != AppMessage::kResume;
+  switch (message) {
+    case AppMessage::kResume:
+    case AppMessage::kShow:
+    case AppMessage::kRebuild:
+      Show(*instance, control, false);
+      return true;
+    case AppMessage::kTakeInput:
+      TakeInput(*instance, control);
+      return true;
+    case AppMessage::kInteract:
+      Interact(*instance, control, interaction);
+      return true;
+    case AppMessage::kDisconnect:
+    case AppMessage::kSuspend:
+      if (instance->area != nullptr && instance->panel != kNullHandle)
+        (void)PanDisconnect(*instance->area, instance->panel);
+      instance->connected = false;
+      return true;
+    case AppMessage::kEnd:
+      return End(*instance, control);
+    case AppMessage::kTerminate:
+      Terminate(control);
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool EditApplication::Start(AppControl& control) {
+  const SessionKind kind = KindOf(control.State().kind);
+  PanelArea* area = control.Panels();
+  auto instance = std::make_unique<Instance>(*this, kind);
+  Instance& in = *instance;
+  in.area = area;
+  EditSession& session = in.session;
+  session.mode = kind == SessionKind::kBrowse ? SessionMode::kBrowse
+                 : kind == SessionKind::kView ? SessionMode::kView
+                                              : SessionMode::kEdit;
+  session.file_name = Trim(GetVariable("ZDSN"));
+  if (session.file_name.empty()) return false;
+
+  // The profile: /P for the first session, else the file's extension.
+  CvsBuffer<8> profile_name;
+  if (!start_used_ && !start_.profile.empty())
+    MakeProfileName(start_.profile, profile_name.get());
+  else
+    ProfileNameForFile(session.file_name, profile_name.get());
+  SetBuiltInProfile(session.profile(), profile_name->view());
+  control.State().profile = profile_name;
+
+  if (kind == SessionKind::kEdit && Sysvars().keep_edited_file_open) {
+    const EditFileLock::Probe probe = in.lock.Acquire(session.file_name);
+    in.want_lock = probe != EditFileLock::Probe::kInUse;
+    if (probe == EditFileLock::Probe::kInUse) {
+      (void)VarPut("ZMSG01", session.file_name);
+      if (!Sysvars().edit_files_in_use) {
+        (void)MsgShowNumber(kMsgInUseRefused);
+        return false;
+      }
+      session.read_only = true;
+      (void)MsgShowNumber(kMsgFileInUse);
+    }
+  }
+  if (!session.Open()) return false;
+  const uint16_t loaded = session.LoadFile(true);
+  if (loaded == kLoadNotFound) {
+    if (kind != SessionKind::kEdit) {
+      (void)VarPut("ZMSG01", session.file_name);
+      (void)MsgShowNumber(kMsgNewFile);
+      return false;
+    }
+    (void)VarPut("ZMSG01", session.file_name);
+    (void)MsgShowNumber(kMsgNewFile);
+  } else if (loaded != kLoadComplete && loaded != kLoadPartial && loaded != kLoadInterrupted) {
+    return false;
+  }
+  if (session.read_only_on_disk && kind == SessionKind::kEdit) {
+    (void)VarPut("ZMSG01", session.file_name);
+    if (!Sysvars().edit_read_only_files) {
+      (void)MsgShowNumber(kMsgReadOnlyRefused);
+      return false;
+    }
+    (void)MsgShowNumber(kMsgReadOnlyFile);
+  }
+  session.store().clear_data_changed();
+  in.view.top = session.store().list().first;
+
+  // Title variables that stay for the session.
+  const std::string base = BaseName(session.file_name);
+  PutAreaVariable("ZDSN", session.file_name);
+  (void)VarPut("ZEDFQNM", session.file_name);
+  (void)VarPut("ZEDNAME", base);
+  const size_t dot = base.rfind('.');
+  (void)VarPut("ZEDBASE", dot == std::string::npos || dot == 0 ? base : base.substr(0, dot));
+
+  if (area != nullptr) {
+    PanLoadError error;
+    in.panel = PanCreate(*area, PanelOf(kind), area->width, &error);
+    if (in.panel == kNullHandle) return false;
+    if (PanInit(*area, in.panel) != 1) return false;
+  }
+
+  const uint32_t id = next_id_++;
+  control.State().session = id;
+  instances_[id] = std::move(instance);
+
+  // The program's options for the first session: the position and the
+  // initial macro.
+  bool after_start = false;
+  if (!start_used_) {
+    start_used_ = true;
+    if (start_.position_given && start_.line > 0) {
+      const LineHandle line = session.store().LineAt(start_.line);
+      if (line) {
+        in.view.top = NearestDisplayable(session.store(), line);
+        in.view.cursor_line = line;
+        in.view.cursor_column = Column(start_.column);
+        in.view.request = CursorRequest::kPlace;
+      }
+    }
+    if (!start_.initial_macro.empty() && macros_ != nullptr) {
+      const int rc = macros_->Run(start_.initial_macro);
+      if (rc == 4) {
+        (void)VarPut("ZMSG01", start_.initial_macro);
+        (void)MsgShowNumber(kMsgUnknownCommand);
+      }
+      after_start = true;
+    }
+  }
+  (void)after_start;
+  Show(in, control, false);
+  return true;
+}
+
+void EditApplication::TakeInput(Instance& in, AppControl& control) {
+  (void)control;
+  in.end_save = false;
+  if (in.area == nullptr || !in.connected) return;
+  // A typed END SAVE reaches the driver only as the end message.
+  {
+    CvsBuffer<256> typed;
+    if (VarGetText("ZCMD", typed.get())) {
+      const FirstWord first = TakeFirstWord(typed->view());
+      if (Upper(first.word) == "END") {
+        const OperandList ops = SplitOperands(typed->view().substr(first.end));
+        const std::string word = ops.empty() ? std::string() : ops[0].Upper();
+        in.end_save = word == "SAVE" || word == "SAV" || word == "S";
+      }
+    }
+  }
+  in.screen.ReadEditCursor(in.area->part, in.panel);
+  in.screen.ApplyEditInput(in.area->part, in.panel, KeyInputEnd() == InputEnd::kEnter);
+  (void)PanApply(*in.area, in.panel);
+  (void)PanCommit(*in.area, in.panel);
+  // The scroll field.
+  std::string& amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
+  CvsBuffer<16> typed;
+  if (VarGetText("ZSCR", typed.get())) {
+    ScrollAmount parsed;
+    if (ParseScrollAmount(typed->view(), &parsed))
+      amount = ScrollAmountName(parsed);
+    else
+      (void)MsgShowNumber(kMsgInvalidScroll);
+  }
+}
+
+void EditApplication::Interact(Instance& in, AppControl& control,
+                               const AppInteraction& interaction) {
+  EditView& view = in.view;
+  CommandContext& context = in.context;
+  context.line_commands = line_commands_;
+  context.macros = macros_;
+  view.scroll_amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
+  view.cancel_armed = false;
+  if (interaction.input_end == InputEnd::kRollback) {
+    Show(in, control, false);
+    return;
+  }
+
+  const std::string_view line = interaction.command;
+  ParsedCommand parsed;
+  if (line.size() > kCommandLineMax) {
+    (void)MsgShowNumber(kMsgCommandTooLong);
+    parsed.status = CommandStatus::kReported;
+  } else {
+    parsed = ParseCommandLine(context, line);
+  }
+  const uint8_t availability =
+      parsed.status == CommandStatus::kReady ? CommandAvailability(parsed.number) : 0;
+  if (context.line_commands != nullptr && !(availability & kAvailNoLineCmds) &&
+      in.kind != SessionKind::kBrowse) {
+    if (context.line_commands->RunLineCommands()) context.line_commands->ReportUnfinished();
+  }
+  bool ran_command = false;
+  switch (parsed.status) {
+    case CommandStatus::kReady:
+      context.operands = std::move(parsed.operands);
+      (void)DispatchCommand(context, parsed.number);
+      ran_command = true;
+      break;
+    case CommandStatus::kNotEditor: {
+      ran_command = true;
+      int rc = 4;
+      if (macros_ != nullptr) rc = macros_->Run(parsed.macro_line);
+      if (rc == 4) {
+        const FirstWord first = TakeFirstWord(parsed.macro_line);
+        (void)VarPut("ZMSG01", Upper(first.word).substr(0, 32));
+        (void)MsgShowNumber(kMsgUnknownCommand);
+      }
+      break;
+    }
+    case CommandStatus::kReported:
+      ran_command = true;
+      break;
+    case CommandStatus::kEmpty:
+      break;
+  }
+  CleanupKeepingView(in.session.store(), view, 0);
+  in.Relock();
+  if (view.cancel_requested) {
+    control.LeaveEnd();
+    return;
+  }
+  if (view.end_requested) {
+    view.end_requested = false;
+    if (AutosaveAndEnd(in, control)) return;
+  }
+  Show(in, control, !ran_command && interaction.input_end == InputEnd::kEnter);
+}
+
+bool EditApplication::AutosaveAndEnd(Instance& in, AppControl& control) {
+  EditSession& session = in.session;
+  if (in.kind == SessionKind::kEdit && session.store().data_changed()) {
+    const uint16_t autosave = session.profile().autosave;
+    if (autosave == kAutosaveOn || in.end_save) {
+      const bool saved = session.SaveFile();
+      in.Relock();
+      if (!saved) return false;
+    } else if (autosave == kAutosaveOffPrompt) {
+      (void)MsgShowNumber(kMsgAutosaveOff);
+      return false;
+    }
+  } else if (in.kind == SessionKind::kEdit && in.end_save) {
+    const bool saved = session.SaveFile();
+    in.Relock();
+    if (!saved) return false;
+  }
+  control.LeaveEnd();
+  return true;
+}
+
+bool EditApplication::End(Instance& in, AppControl& control) {
+  (void)control;
+  CvsBuffer<16> name;
+  const bool cancel = VarGetText("ZCMDNAME", name.get()) && name->view() == "CANCEL";
+  if (cancel) {
+    if (in.kind == SessionKind::kEdit && in.session.store().data_changed() &&
+        !in.view.cancel_armed) {
+      in.view.cancel_armed = true;
+      (void)MsgShowNumber(kMsgCancelConfirm);
+      Show(in, control, false);
+      return false;
+    }
+    return true;
+  }
+  EditSession& session = in.session;
+  bool ok = true;
+  if (in.kind == SessionKind::kEdit && (session.store().data_changed() || in.end_save)) {
+    const uint16_t autosave = session.profile().autosave;
+    if (autosave == kAutosaveOn || in.end_save) {
+      ok = session.SaveFile();
+      in.Relock();
+    } else if (autosave == kAutosaveOffPrompt) {
+      (void)MsgShowNumber(kMsgAutosaveOff);
+      ok = false;
+    }
+  }
+  if (!ok) Show(in, control, false);
+  return ok;
+}
+
+void EditApplication::Terminate(AppControl& control) {
+  const auto it = instances_.find(control.State().session);
+  if (it != instances_.end()) {
+    if (it->second->area != nullptr && it->second->panel != kNullHandle) {
+      (void)PanDestroy(*it->second->area, it->second->panel);
+      it->second->panel = kNullHandle;
+    }
+    instances_.erase(it);
+  }
+  control.State().session = 0;
+}
+
+void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) {
+  (void)control;
+  PanelArea* area = in.area;
+  if (area == nullptr || in.panel == kNullHandle) return;
+  in.view.scroll_amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
+  uint16_t rows = area->rows;
+  if (rows == 0) {
+    DpsModeRecord mode{};
+    rows = DpsGetMode(&mode) == 0 && mode.rows > 1 ? static_cast<uint16_t>(mode.rows - 1) : 23;
+  }
+  if (in.screen.ComputeEditGeometry(rows, area->width, in.Settings()) && in.connected) {
+    (void)PanDisconnect(*area, in.panel);
+    in.connected = false;
+  }
+  in.screen.PlaceEditCursor(after_enter);
+  (void)in.screen.BuildEditScreen(in.panel);
+  in.screen.StoreEditTitleVars(in.view.scroll_amount);
+  (void)PanReinit(*area, in.panel);
+  if (!in.connected) {
+    if (PanConnect(*area, in.panel) == 1) in.connected = true;
+  } else {
+    (void)DpsUpdatePart(area->part);
+  }
+  (void)PanMessage(*area, in.panel);
+  in.screen.ShowEditCursor(area->part);
+}
+
+bool EditApplication::HasCommandLine(AppControl&) {
+  return true;
+}
+
+bool EditApplication::CursorOnCommandLine(AppControl& control) {
+  Instance* in = Find(control);
+  if (in == nullptr || in->area == nullptr) return false;
+  DpsCursor cursor{};
+  if (DpsGetCsrPos(&cursor) != DPS_OK || cursor.part != in->area->part) return false;
+  PanInputField field;
+  if (PanFirstInput(in->panel, &field) != 1) return false;
+  in->screen.ReadEditCursor(in->area->part, in->panel);
+  return in->view.cursor_class == kCursorOutside && field.variable == "ZCMD";
+}
+
+void EditApplication::PutCursorOnCommandLine(AppControl& control) {
+  Instance* in = Find(control);
+  if (in == nullptr || in->area == nullptr) return;
+  PanInputField field;
+  if (PanFirstInput(in->panel, &field) == 1)
+    (void)DpsSetCsrPos(in->area->part, field.row, static_cast<uint16_t>(field.column + 1), 0);
+}
+
+void EditApplication::PutCursorOnData(AppControl& control) {
+  Instance* in = Find(control);
+  if (in == nullptr || in->area == nullptr) return;
+  (void)DpsSetCsrPos(in->area->part, EditScreen::kPanelRows + in->screen.geometry().first_data_row,
+                     in->screen.geometry().prefix ? 1 : 0, 0);
+}
+
+void EditApplication::SetCommandLine(AppControl& control, std::string_view text) {
+  Instance* in = Find(control);
+  if (in == nullptr || in->area == nullptr) return;
+  (void)VarPut("ZCMD", text);
+  (void)PanReinit(*in->area, in->panel);
+  PanInputField field;
+  if (PanFirstInput(in->panel, &field) == 1)
+    (void)DpsSetCsrPos(in->area->part, field.row,
+                       static_cast<uint16_t>(field.column + 1 + text.size()), 0);
+}
+
+std::string_view EditApplication::HelpPanel(AppControl& control) {
+  Instance* in = Find(control);
+  help_ = std::string(HelpOf(in != nullptr ? in->kind : SessionKind::kEdit));
+  return help_;
+}
+
+}  // namespace qved

@@ -1,0 +1,85 @@
+#pragma once
+// The driver of the edit, view and browse applications (kinds 13, 14 and
+// 12): one edit session per application, its screen in the panel
+// QVEDEDIT, QVEDVIEW or QVEDBROW, and the order of one interaction:
+// take the screen input into the lines, run the pending line commands,
+// dispatch the primary command (an unknown one runs as an edit macro),
+// then place the cursor, build and show the screen.
+//
+// The application manager owns the command line: it reads ZCMD, keeps a
+// command that begins with "&", splits at the command delimiter and
+// carries out the global commands; END and CANCEL reach this driver as the
+// end message, with ZCMDNAME saying which.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "display/app_driver.hh"
+#include "editor/command_context.hh"
+#include "editor/command_table.hh"
+
+namespace qved {
+
+// What the program's command line asked of the first edit session.
+struct EditStartOptions {
+  bool position_given = false;
+  uint32_t line = 0;
+  uint16_t column = 0;
+  std::string initial_macro;  // /I
+  std::string profile;        // /P
+};
+
+class EditApplication : public AppDriver {
+ public:
+  EditApplication();
+  ~EditApplication() override;
+  EditApplication(const EditApplication&) = delete;
+  EditApplication& operator=(const EditApplication&) = delete;
+
+  // Registers the driver for kinds 12, 13 and 14.
+  void RegisterIn(AppDriverTable& table);
+  // Edit macros (the REXX layer); null: unknown commands are refused.
+  void set_macros(MacroRunner* macros) { macros_ = macros; }
+  // The line-command engine; null: line commands are refused.
+  void set_line_commands(LineCommandEngine* engine) { line_commands_ = engine; }
+  // Options for the first session that starts (consumed by it).
+  void set_start_options(const EditStartOptions& options) { start_ = options; }
+
+  bool Message(AppMessage message, AppControl& control, const AppInteraction& interaction) override;
+  bool HasCommandLine(AppControl& control) override;
+  bool CursorOnCommandLine(AppControl& control) override;
+  void PutCursorOnCommandLine(AppControl& control) override;
+  void PutCursorOnData(AppControl& control) override;
+  void SetCommandLine(AppControl& control, std::string_view text) override;
+  std::string_view HelpPanel(AppControl& control) override;
+
+  // The number of sessions running (tests).
+  size_t sessions() const { return instances_.size(); }
+
+  class Instance;
+
+ private:
+  Instance* Find(AppControl& control);
+  bool Start(AppControl& control);
+  void TakeInput(Instance& instance, AppControl& control);
+  void Interact(Instance& instance, AppControl& control, const AppInteraction& interaction);
+  void Show(Instance& instance, AppControl& control, bool after_enter);
+  bool End(Instance& instance, AppControl& control);
+  void Terminate(AppControl& control);
+  bool AutosaveAndEnd(Instance& instance, AppControl& control);
+
+  std::map<uint32_t, std::unique_ptr<Instance>> instances_;
+  uint32_t next_id_ = 1;
+  CommandTable table_;
+  MacroRunner* macros_ = nullptr;
+  LineCommandEngine* line_commands_ = nullptr;
+  EditStartOptions start_;
+  bool start_used_ = false;
+  // Scroll amounts: browse, and edit and view.
+  std::string scroll_browse_ = "CSR";
+  std::string scroll_edit_ = "CSR";
+  std::string help_;
+};
+
+}  // namespace qved

@@ -1,0 +1,344 @@
+// The edit, view and browse applications under the application manager, on
+// a headless screen with the delivered panels: what the screen shows, typing
+// over and inserting, hex rows, scrolling, the prefix labels, SAVE, END and
+// CANCEL, and the file on disk after each.
+#include "display/edit_application.hh"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialog/pan_test_support.hh"
+#include "dialog/sysvar_settings.hh"
+#include "dialog/var_access.hh"
+#include "display/app_manager.hh"
+#include "display/app_variables.hh"
+#include "platform/dps.hh"
+#include "platform/os_files.hh"
+
+namespace qved::test {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(QVED_TEST_DATA_DIR) / "../../data";
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class EditAppTest : public PanTest {
+ protected:
+  void SetUp() override {
+    PanTest::SetUp();
+    for (const char* id : {"QVEDEDIT", "QVEDVIEW", "QVEDBROW"})
+      WriteFile(std::string(id) + ".PAN", ReadAll(kData / (std::string(id) + ".PAN")));
+    edit_.RegisterIn(drivers_);
+  }
+  void TearDown() override {
+    if (manager_) manager_->TerminateAll();
+    manager_.reset();
+    PanTest::TearDown();
+  }
+
+  // A file in the scratch folder.
+  std::string File(const std::string& name, const std::string& content) {
+    WriteFile(name, content);
+    return (directory_ / name).string();
+  }
+  std::string Disk(const std::string& path) { return ReadAll(path); }
+
+  void Open(const std::string& what, const std::string& path, uint16_t rows = 24,
+            uint16_t cols = 80) {
+    StartScreen(rows, cols);
+    manager_ = std::make_unique<AppManager>(drivers_, settings_, host_, &area_);
+    manager_->RunDialogStep(AppReason::kStart, AppStart{AppStart::Mode::kEdit, path});
+    (void)what;
+  }
+  void OpenAs(AppStart::Mode mode, const std::string& path, uint16_t rows = 24,
+              uint16_t cols = 80) {
+    StartScreen(rows, cols);
+    manager_ = std::make_unique<AppManager>(drivers_, settings_, host_, &area_);
+    manager_->RunDialogStep(AppReason::kStart, AppStart{mode, path});
+  }
+
+  // Moves the cursor to a screen row and column.
+  void At(uint16_t row, uint16_t col) { ASSERT_EQ(DpsSetCsrPos(0, row, col, 0), DPS_OK); }
+  // Types a command on the command line and presses Enter.
+  void Command(const std::string& text) {
+    At(1, 14);
+    Primitive(kPrimEraseEofLogical);
+    TypeText(text);
+    Enter();
+  }
+  void Enter() {
+    manager_->RunDialogStep(AppReason::kUserInput, {}, AppInput{InputEnd::kEnter, {}});
+  }
+  void Key(const std::string& command) {
+    manager_->RunDialogStep(AppReason::kUserInput, {}, AppInput{InputEnd::kCommand, command});
+  }
+  // The short message at the right end of the title row (without a
+  // message table it is the message's id).
+  std::string Message() {
+    const std::string row = ScreenRow(0);
+    const size_t at = row.find("QSM");
+    return at == std::string::npos ? "" : row.substr(at, 7);
+  }
+  std::string Rows(uint16_t from, uint16_t to) {
+    std::string out;
+    for (uint16_t r = from; r < to; ++r) {
+      std::string row = ScreenRow(r);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      out += row + "\n";
+    }
+    return out;
+  }
+
+  AppDriverTable drivers_;
+  AppSettings settings_;
+  AppHost host_;
+  EditApplication edit_;
+  std::unique_ptr<AppManager> manager_;
+};
+
+std::string Numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(EditAppTest, OpensAFileWithThePrefixAreaAndTheMarkers) {
+  const std::string path = File("short.txt", "alpha\nbeta\n");
+  Open("EDIT", path);
+  ASSERT_EQ(edit_.sessions(), 1u);
+  const std::string rows = Rows(2, 7);
+  EXPECT_EQ(rows,
+            " ****** ***************************** TOP OF DATA ******************************\n"
+            " 000001 alpha\n"
+            " 000002 beta\n"
+            " ****** **************************** BOTTOM OF DATA ****************************\n"
+            "\n");
+  EXPECT_NE(ScreenRow(0).find("EDIT"), std::string::npos);
+  EXPECT_NE(ScreenRow(0).find(path.substr(0, 20)), std::string::npos);
+  EXPECT_NE(ScreenRow(0).find("Columns 00001 00072"), std::string::npos);
+  EXPECT_EQ(GetVariable("ZCL"), "00001");
+  EXPECT_EQ(GetVariable("ZCR"), "00072");
+  EXPECT_EQ(GetVariable("ZLINE"), "000000");
+}
+
+TEST_F(EditAppTest, TypingOverAndInsertingThenEndSaves) {
+  const std::string path = File("typed.txt", "alpha\nbeta\n");
+  Open("EDIT", path);
+  At(3, 8);
+  TypeText("A");
+  Primitive(kPrimInsLogical);
+  At(4, 12);
+  TypeText("ZZ");
+  Enter();
+  EXPECT_EQ(Rows(3, 5), " 000001 Alpha\n 000002 betaZZ\n");
+  EXPECT_EQ(Disk(path), "alpha\nbeta\n");  // nothing written yet
+  Key("END");
+  EXPECT_EQ(Message(), "");
+  EXPECT_EQ(edit_.sessions(), 0u);
+  EXPECT_EQ(Disk(path), "Alpha\nbetaZZ\n");
+}
+
+TEST_F(EditAppTest, CancelAsksOnceThenLeavesTheFileAlone) {
+  const std::string path = File("cancel.txt", "one\n");
+  Open("EDIT", path);
+  At(3, 8);
+  TypeText("X");
+  Enter();
+  Command("cancel");
+  EXPECT_EQ(Message(), "QSM0508");
+  EXPECT_EQ(edit_.sessions(), 1u);
+  Command("cancel");
+  EXPECT_EQ(edit_.sessions(), 0u);
+  EXPECT_EQ(Disk(path), "one\n");
+}
+
+TEST_F(EditAppTest, SaveWritesAndANewFileIsCreated) {
+  const std::string path = (directory_ / "new.txt").string();
+  Open("EDIT", path);
+  EXPECT_EQ(Message(), "QSM0510");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  Command("save");
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(Disk(path), "");
+}
+
+TEST_F(EditAppTest, ScrollingByAmountsAndTheScrollField) {
+  const std::string path = File("long.txt", Numbered(100));
+  Open("EDIT", path);
+  // 21 data rows.
+  Command("down 10");
+  EXPECT_EQ(GetVariable("ZLINE"), "000010");
+  Key("DOWN");  // CSR with the cursor on the command line: a page
+  EXPECT_EQ(GetVariable("ZLINE"), "000031");
+  Command("up half");
+  EXPECT_EQ(GetVariable("ZLINE"), "000021");
+  Command("down max");
+  EXPECT_EQ(Rows(22, 23),
+            " ****** **************************** BOTTOM OF DATA ****************************\n");
+  Command("top");
+  EXPECT_EQ(GetVariable("ZLINE"), "000000");
+  // The scroll field: DATA is a page less one line.
+  At(1, 75);
+  Primitive(kPrimEraseEofLogical);
+  TypeText("data");
+  Enter();
+  EXPECT_EQ(GetVariable("ZSCR"), "DATA");
+  Key("DOWN");
+  EXPECT_EQ(GetVariable("ZLINE"), "000020");
+  Command("down 0");
+  EXPECT_EQ(Message(), "QSM0236");
+  EXPECT_EQ(GetVariable("ZLINE"), "000020");
+  Command("locate 77");
+  EXPECT_EQ(Rows(2, 3).substr(0, 15), " 000077 line 77");
+}
+
+TEST_F(EditAppTest, CursorScrollMakesTheCursorLineTheTop) {
+  const std::string path = File("csr.txt", Numbered(50));
+  Open("EDIT", path);
+  At(8, 10);  // line 6
+  Key("DOWN");
+  EXPECT_EQ(GetVariable("ZLINE"), "000006");
+}
+
+TEST_F(EditAppTest, HexRowsInBothLayouts) {
+  const std::string path = File("hex.txt", "AB\n");
+  Open("EDIT", path);
+  Command("hex on");
+  EXPECT_EQ(Rows(2, 11),
+            " ****** ***************************** TOP OF DATA ******************************\n"
+            "        222222222222222222222222222222545244244542222222222222222222222222222222\n"
+            "        AAAAAAAAAAAAAAAAAAAAAAAAAAAAA04F00F6041410AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"
+            " -------------------------------------------------------------------------------\n"
+            " 000001 AB\n"
+            "        442222222222222222222222222222222222222222222222222222222222222222222222\n"
+            "        120000000000000000000000000000000000000000000000000000000000000000000000\n"
+            " -------------------------------------------------------------------------------\n"
+            " ****** **************************** BOTTOM OF DATA ****************************\n");
+  // Typing a hex digit changes the byte above.
+  At(7, 8);
+  TypeText("6");
+  Enter();
+  Command("hex off");
+  EXPECT_EQ(Rows(3, 4), " 000001 aB\n");
+}
+
+TEST_F(EditAppTest, BrowseHasNoPrefixAndRefusesTyping) {
+  const std::string path = File("browse.txt", "alpha\n");
+  OpenAs(AppStart::Mode::kBrowse, path);
+  EXPECT_EQ(Rows(3, 4), "alpha\n");
+  EXPECT_NE(ScreenRow(0).find("BROWSE"), std::string::npos);
+  At(3, 0);
+  KeyRecord key;
+  key.code = 'X';
+  EXPECT_EQ(DpsApplyKey(&key, kPrimAscii, 1), DPS_REJECTED);
+  Command("save");
+  EXPECT_EQ(Disk(path), "alpha\n");
+}
+
+TEST_F(EditAppTest, PrefixLabelsAndExcludedRows) {
+  const std::string path = File("labels.txt", Numbered(30));
+  Open("EDIT", path);
+  Command("flip");
+  EXPECT_EQ(Rows(3, 4).substr(0, 9), " - - -  -");
+  const std::string row = Rows(3, 4);
+  EXPECT_NE(row.find(" 30 LINE(S) NOT DISPLAYED"), std::string::npos) << row;
+  EXPECT_EQ(row.size(), 80u);  // the message ends at the window's last column
+  Command("reset");
+  EXPECT_EQ(Rows(3, 4), " 000001 line 1\n");
+}
+
+TEST_F(EditAppTest, ViewRefusesSave) {
+  const std::string path = File("view.txt", "one\n");
+  OpenAs(AppStart::Mode::kView, path);
+  At(3, 8);
+  TypeText("X");
+  Enter();
+  Command("save");
+  EXPECT_EQ(Message(), "QSM0337");
+  Key("END");
+  EXPECT_EQ(Disk(path), "one\n");
+}
+
+TEST_F(EditAppTest, ProfileLinesAndReset) {
+  const std::string path = File("prof.txt", "one\n");
+  Open("EDIT", path);
+  Command("profile");
+  const std::string rows = Rows(3, 7);
+  EXPECT_EQ(rows.substr(0, 12), " =PROF> ....");
+  EXPECT_NE(rows.find("....CAPS OFF....HEX OFF"), std::string::npos) << rows;
+  Command("reset");
+  EXPECT_EQ(Rows(3, 4), " 000001 one\n");
+}
+
+TEST_F(EditAppTest, UnknownCommandsAndJunkChangeNothing) {
+  const std::string path = File("junk.txt", "one\n");
+  Open("EDIT", path);
+  Command("frobnicate now");
+  EXPECT_EQ(Message(), "QSM0505");
+  Command("lrecl 0");
+  EXPECT_EQ(Message(), "QSM0211");
+  Command("lrecl 40000");
+  EXPECT_EQ(Message(), "QSM0211");
+  Command("bounds 50 10");
+  EXPECT_EQ(Message(), "QSM0151");
+  Key("END");
+  EXPECT_EQ(Disk(path), "one\n");
+}
+
+}  // namespace
+}  // namespace qved::test
+
+namespace qved::test {
+namespace {
+
+TEST_F(EditAppTest, AFileEditedElsewhereOpensReadOnlyOrIsRefused) {
+  const std::string path = File("shared.txt", "one\n");
+  // Another editor holds the file with writing denied.
+  const OsHandle other = OsOpen(OsName(path), kOsModeRead);
+  ASSERT_NE(other, kOsNoHandle);
+  Open("EDIT", path);
+  EXPECT_EQ(Message(), "QSM0512");
+  ASSERT_EQ(edit_.sessions(), 1u);
+  At(3, 8);
+  TypeText("X");
+  Enter();
+  Command("save");
+  EXPECT_EQ(Message(), "QSM0242");
+  EXPECT_EQ(Disk(path), "one\n");
+  manager_->TerminateAll();
+  Sysvars().edit_files_in_use = false;
+  manager_->RunDialogStep(AppReason::kStart, AppStart{AppStart::Mode::kEdit, path});
+  EXPECT_EQ(edit_.sessions(), 0u);
+  Sysvars().edit_files_in_use = true;
+  (void)OsClose(other);
+}
+
+TEST_F(EditAppTest, AnEditSessionKeepsItsFileFromASecondEdit) {
+  const std::string path = File("mine.txt", "one\n");
+  Open("EDIT", path);
+  // A second editor asking for the file alone is refused, also after a save.
+  EXPECT_EQ(OsOpen(OsName(path), kOsAccessRead | kOsDenyReadWrite), kOsNoHandle);
+  At(3, 8);
+  TypeText("T");
+  Enter();
+  Command("save");
+  EXPECT_EQ(Disk(path), "Tne\n");
+  EXPECT_EQ(OsOpen(OsName(path), kOsAccessRead | kOsDenyReadWrite), kOsNoHandle);
+  Key("END");
+  const OsHandle after = OsOpen(OsName(path), kOsAccessRead | kOsDenyReadWrite);
+  EXPECT_NE(after, kOsNoHandle);
+  (void)OsClose(after);
+}
+
+}  // namespace
+}  // namespace qved::test
