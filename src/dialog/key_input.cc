@@ -39,16 +39,20 @@ void ApplyPrimitive(uint16_t primitive, uint16_t code) {
   if (DpsApplyKey(&record, primitive, 1) != DPS_OK) Beep(kRefusedHz);
 }
 
+enum class Next { kKey, kEnded, kResized };
+
 // The next key: from the key stack, else from the keyboard (after showing
-// what the keys so far changed). False when no key can be read.
-bool NextKey(uint16_t* code) {
-  if (KeyStackNext(code)) return true;
+// what the keys so far changed).
+Next NextKey(uint16_t* code) {
+  if (KeyStackNext(code)) return Next::kKey;
   (void)DpsShow(0);
   KeyRecord record;
-  if (KeybdRead(&record) != KEYBD_OK) return false;
+  const KeybdCode rc = KeybdRead(&record);
+  if (rc == KEYBD_RESIZED) return Next::kResized;
+  if (rc != KEYBD_OK) return Next::kEnded;
   KeyStackNoteKeyboardKey();
   *code = record.code;
-  return true;
+  return Next::kKey;
 }
 
 }  // namespace
@@ -119,13 +123,18 @@ int ReadAction() {
     bool ended = false;
     while (!ended) {
       uint16_t code = 0;
-      if (!NextKey(&code)) {
+      const Next next = NextKey(&code);
+      if (next == Next::kEnded) {
         (void)DpsSetBusy(kIndWait);
         return 0;
       }
+      if (next == Next::kResized) {
+        g_end = InputEnd::kResized;
+        break;
+      }
       ended = KeyApply(code);
     }
-    if (g_split_check != nullptr && g_split_check()) {
+    if (g_end != InputEnd::kResized && g_split_check != nullptr && g_split_check()) {
       Beep(kRefusedHz);
       continue;
     }

@@ -19,10 +19,15 @@ enum class InputEnd : uint8_t {
   kEnter = 1,
   kRollback = 2,
   kCommand = 3,  // with the pending command text
+  kResized = 4,  // no key ended it: the screen changed size (KEYBD_RESIZED);
+                 // the caller lays the screen out and draws it again before
+                 // reading on. Changes typed so far stay pending in the
+                 // field blocks.
 };
 
-// Runs one action. 1 when an action is complete, 0 when no key can be read
-// any more (the key input has ended for good).
+// Runs one action. 1 when an action is complete (or was cut short by a
+// change of the screen's size: InputEnd::kResized), 0 when no key can be
+// read any more (the key input has ended for good).
 [[nodiscard]] int ReadAction();
 
 // How the last action ended, and the command text for InputEnd::kCommand

@@ -1,5 +1,7 @@
 #include "platform/headless.hh"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "platform/cp437.hh"
@@ -28,13 +30,61 @@ void HeadlessTerminal::Resize(uint16_t rows, uint16_t cols) {
     cells_[i + 1] = 0x07;
   }
   resized_ = true;
+  resize_pending_ = true;
+  notice_ = false;
 }
 
 bool HeadlessTerminal::Type(std::string_view script, std::string* error) {
-  std::vector<PcKey> keys;
-  if (!ParseKeyScript(script, keys, error)) return false;
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  static constexpr std::string_view kResize = "<Resize ";
+  std::vector<Entry> entries;
+  while (!script.empty()) {
+    const size_t at = script.find(kResize);
+    std::vector<PcKey> keys;
+    if (!ParseKeyScript(script.substr(0, at), keys, error)) return false;
+    for (const PcKey& k : keys) entries.push_back({k, 0, 0});
+    if (at == std::string_view::npos) break;
+    const size_t close = script.find('>', at);
+    const std::string_view size = script.substr(
+        at + kResize.size(),
+        close == std::string_view::npos ? std::string_view::npos : close - at - kResize.size());
+    unsigned cols = 0, rows = 0;
+    const size_t x = size.find('x');
+    const bool good = close != std::string_view::npos && x != std::string_view::npos &&
+                      std::from_chars(size.data(), size.data() + x, cols).ptr == size.data() + x &&
+                      std::from_chars(size.data() + x + 1, size.data() + size.size(), rows).ptr ==
+                          size.data() + size.size() &&
+                      rows > 0 && cols > 0 && rows <= 255 && cols <= 1000;
+    if (!good) {
+      if (error)
+        *error = std::string(
+            script.substr(at, close == std::string_view::npos ? close : close - at + 1));
+      return false;
+    }
+    entries.push_back({PcKey{}, static_cast<uint16_t>(rows), static_cast<uint16_t>(cols)});
+    script.remove_prefix(close + 1);
+  }
+  keys_.insert(keys_.end(), entries.begin(), entries.end());
   return true;
+}
+
+void HeadlessTerminal::ShowNotice(std::string_view text) {
+  notice_ = true;
+  for (size_t i = 0; i < cells_.size(); i += 2) {
+    cells_[i] = ' ';
+    cells_[i + 1] = 0x07;
+  }
+  uint16_t row = 0;
+  while (!text.empty() && row < mode_.rows && cols_ > 0) {
+    size_t n = std::min<size_t>(cols_, text.size());
+    if (n < text.size()) {
+      const size_t blank = text.substr(0, n + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) n = blank;
+    }
+    for (size_t c = 0; c < n; ++c) cells_[(row * cols_ + c) * 2] = static_cast<uint8_t>(text[c]);
+    text.remove_prefix(n);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    ++row;
+  }
 }
 
 std::string HeadlessTerminal::Row(uint16_t row) const {
@@ -73,7 +123,8 @@ std::string HeadlessTerminal::Text(bool attributes) const {
 
 void HeadlessTerminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_t count) {
   const uint32_t cells = static_cast<uint32_t>(mode_.rows) * cols_;
-  if (cols != cols_) return;  // an image of another size: the screen was resized under it
+  if (cols != cols_ || notice_)
+    return;  // an image of another size: the screen was resized under it
   if (first >= cells) return;
   if (count > cells - first) count = cells - first;
   for (uint32_t i = first; i < first + count; ++i) {
@@ -94,18 +145,28 @@ bool HeadlessTerminal::TakeResized() {
   return r;
 }
 
-bool HeadlessTerminal::Read(PcKey& key, bool /*wait*/) {
-  if (keys_.empty()) return false;
-  key = keys_.front();
+KeyRead HeadlessTerminal::Read(PcKey& key, bool wait) {
+  if (!resize_pending_ && !keys_.empty() && keys_.front().rows != 0) {
+    const Entry e = keys_.front();
+    keys_.pop_front();
+    Resize(e.rows, e.cols);
+  }
+  if (resize_pending_) {
+    resize_pending_ = false;
+    return KeyRead::kResized;
+  }
+  if (keys_.empty()) return wait ? KeyRead::kEnded : KeyRead::kNone;
+  key = keys_.front().key;
   keys_.pop_front();
   shift_ = key.shift;
-  return true;
+  return KeyRead::kKey;
 }
 
-bool HeadlessTerminal::Peek(PcKey& key) {
-  if (keys_.empty()) return false;
-  key = keys_.front();
-  return true;
+KeyRead HeadlessTerminal::Peek(PcKey& key) {
+  if (resize_pending_ || (!keys_.empty() && keys_.front().rows != 0)) return KeyRead::kResized;
+  if (keys_.empty()) return KeyRead::kNone;
+  key = keys_.front().key;
+  return KeyRead::kKey;
 }
 
 bool HeadlessTerminal::ReadLine(std::string& line) {

@@ -16,13 +16,16 @@ class HeadlessTerminal : public Screen, public KeyInput {
  public:
   HeadlessTerminal(uint16_t rows, uint16_t cols, bool colour = true);
 
-  // Changes the size; the next `Mode` reports it and `TakeResized` is true.
+  // Changes the size now, as a terminal window does: the screen is blank,
+  // `Mode` reports the new size, `TakeResized` is true, and the next read
+  // reports KeyRead::kResized before any key still queued.
   void Resize(uint16_t rows, uint16_t cols);
 
-  // Queues the keys of a key script (see ParseKeyScript). False on a bad
-  // key name, with nothing queued.
+  // Queues the keys of a key script (see ParseKeyScript). The script may
+  // also hold "<Resize COLSxROWS>": the size changes when the reads reach
+  // that point. False on a bad key name, with nothing queued.
   bool Type(std::string_view script, std::string* error = nullptr);
-  void Type(PcKey key) { keys_.push_back(key); }
+  void Type(PcKey key) { keys_.push_back({key, 0, 0}); }
   // Lines for `ReadLine`.
   void TypeLine(std::string line) { lines_.push_back(std::move(line)); }
   size_t PendingKeys() const { return keys_.size(); }
@@ -39,6 +42,7 @@ class HeadlessTerminal : public Screen, public KeyInput {
   uint16_t CursorCol() const { return cursor_col_; }
   int CursorShape() const { return cursor_shape_; }
   int Beeps() const { return beeps_; }
+  bool ShowingNotice() const { return notice_; }
   // Cells written by `Show` since the start, to check that only what changed
   // is sent.
   uint64_t CellsShown() const { return cells_shown_; }
@@ -50,10 +54,11 @@ class HeadlessTerminal : public Screen, public KeyInput {
   void SetCursorShape(int insert_mode) override { cursor_shape_ = insert_mode; }
   void Beep() override { ++beeps_; }
   bool TakeResized() override;
+  void ShowNotice(std::string_view text) override;
 
-  // KeyInput: `Read` with wait returns false once the script is used up.
-  bool Read(PcKey& key, bool wait) override;
-  bool Peek(PcKey& key) override;
+  // KeyInput: `Read` with wait returns kEnded once the script is used up.
+  KeyRead Read(PcKey& key, bool wait) override;
+  KeyRead Peek(PcKey& key) override;
   uint16_t ShiftState() override { return shift_; }
   bool ReadLine(std::string& line) override;
 
@@ -61,13 +66,20 @@ class HeadlessTerminal : public Screen, public KeyInput {
   VideoMode mode_;
   uint16_t cols_;
   std::vector<uint8_t> cells_;
-  std::deque<PcKey> keys_;
+  // A key, or (rows nonzero) a change of size.
+  struct Entry {
+    PcKey key;
+    uint16_t rows, cols;
+  };
+  std::deque<Entry> keys_;
   std::deque<std::string> lines_;
   uint16_t shift_ = 0;
   uint16_t cursor_row_ = 0, cursor_col_ = 0;
   int cursor_shape_ = 0;
   int beeps_ = 0;
   bool resized_ = false;
+  bool resize_pending_ = false;
+  bool notice_ = false;
   uint64_t cells_shown_ = 0;
 };
 

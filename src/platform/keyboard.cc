@@ -14,6 +14,7 @@ struct KeybdState {
   uint16_t nesting = 0;
   uint16_t addl_mask = 0;
   bool busy = false;
+  bool too_small = false;  // the screen shows the size notice
   bool have_last = false;
   PcKey last;
 };
@@ -30,9 +31,30 @@ KeybdCode ReadKey(KeyRecord* record, bool wait) {
   for (;;) {
     g_kbd.busy = true;
     PcKey key;
-    const bool got = input->Read(key, wait);
+    const KeyRead got = input->Read(key, wait);
     g_kbd.busy = false;
-    if (!got) return wait ? KEYBD_SYSERR : KEYBD_NOKEY;
+    if (got == KeyRead::kEnded) return KEYBD_SYSERR;
+    if (got == KeyRead::kNone) return KEYBD_NOKEY;
+    if (got == KeyRead::kResized) {
+      // Below the smallest size nothing can be laid out: the notice stays
+      // until the screen is large enough again, and only then does the
+      // caller hear of the change.
+      Screen* screen = ActiveScreen();
+      const std::string problem = screen != nullptr ? ScreenSizeProblem(screen->Mode()) : "";
+      if (!problem.empty()) {
+        screen->ShowNotice(problem);
+        g_kbd.too_small = true;
+        continue;
+      }
+      g_kbd.too_small = false;
+      record->code = 0;
+      return KEYBD_RESIZED;
+    }
+    if (g_kbd.too_small) {
+      // A key typed at the notice has no screen to act on.
+      if (Screen* screen = ActiveScreen()) screen->Beep();
+      continue;
+    }
     KeyRecord read;
     read.code = key.code;
     read.shift = key.shift;
@@ -98,9 +120,22 @@ KeybdCode KeybdTest(KeyRecord* record) {
   if (g_kbd.nesting == 0 || input == nullptr) return trace.exit(KEYBD_NOTINIT);
   if (record->length != 8) return trace.exit(KEYBD_BADREC);
   PcKey key;
-  if (!input->Peek(key)) {
+  // At the size notice no key counts; the next read deals with them.
+  if (g_kbd.too_small) {
     record->code = 0;
     return trace.exit(KEYBD_NOKEY);
+  }
+  switch (input->Peek(key)) {
+    case KeyRead::kKey:
+      break;
+    case KeyRead::kNone:
+      record->code = 0;
+      return trace.exit(KEYBD_NOKEY);
+    case KeyRead::kResized:
+      record->code = 0;
+      return trace.exit(KEYBD_RESIZED);
+    case KeyRead::kEnded:
+      return trace.exit(KEYBD_SYSERR);
   }
   record->code = key.code;
   record->shift = key.shift;
@@ -128,7 +163,7 @@ KeybdCode KeybdPurge() {
   KeyInput* input = ActiveKeyInput();
   if (g_kbd.nesting == 0 || input == nullptr) return trace.exit(KEYBD_NOTINIT);
   PcKey key;
-  while (input->Read(key, false)) {
+  while (input->Read(key, false) == KeyRead::kKey) {
   }
   return trace.exit(KEYBD_OK);
 }
@@ -138,8 +173,8 @@ KeybdCode KeybdPurgeDup() {
   KeyInput* input = ActiveKeyInput();
   if (g_kbd.nesting == 0 || input == nullptr) return trace.exit(KEYBD_NOTINIT);
   PcKey key;
-  while (g_kbd.have_last && input->Peek(key) && key.code == g_kbd.last.code)
-    input->Read(key, false);
+  while (g_kbd.have_last && input->Peek(key) == KeyRead::kKey && key.code == g_kbd.last.code)
+    (void)input->Read(key, false);
   return trace.exit(KEYBD_OK);
 }
 

@@ -7,6 +7,16 @@
 // A terminal cannot report a lone Ctrl or Alt press, nor set the typematic
 // rate: `KeybdSetAddlKeys` refuses a nonzero mask and `KeybdTmRate` answers
 // KEYBD_SYSERR, so the callers' fallbacks apply.
+//
+// A change of the screen's size ends a waiting `KeybdRead` (or the next
+// `KeybdRead`, `KeybdCond` or `KeybdTest`) with KEYBD_RESIZED and no key,
+// before any key typed after it: the caller lays the screen out for the new
+// size (DpsGetMode, DpsAdoptMode) and draws it whole, then reads on. While
+// the screen is smaller than 80 columns or 4 rows, the read shows a notice
+// saying so instead, holds on, and drops typed keys with a beep; the
+// caller hears of the change once the screen is large enough again.
+// KEYBD_SYSERR from a read means input has ended for good: the terminal is
+// gone, or a hangup or termination signal came (OsHangupPending).
 #include <cstdint>
 
 #include "foundation/cvs.hh"
@@ -29,6 +39,7 @@ inline constexpr KeybdCode KEYBD_NOTINIT = 0x301;  // not initialised, or no key
 inline constexpr KeybdCode KEYBD_BADREC = 0x302;   // the record's length word is not 8
 inline constexpr KeybdCode KEYBD_SYSERR = 0x303;   // the terminal failed or cannot do it
 inline constexpr KeybdCode KEYBD_NOKEY = 0x304;    // KeybdCond/KeybdTest: no key is waiting
+inline constexpr KeybdCode KEYBD_RESIZED = 0x305;  // no key: the screen changed size
 
 // Synthesised codes of lone Ctrl and Alt taps (never produced on a terminal).
 inline constexpr uint16_t kKeyLeftCtrlAlone = 0xB800;

@@ -171,6 +171,32 @@ PcKey PcNamedKey(NamedKey key, int mods) {
   return {0, 0};
 }
 
+PcKey PcKeypadKey(char key, int mods, bool centre) {
+  const uint16_t s = ShiftBits(mods);
+  const bool alt = mods & kModAlt, ctrl = mods & kModCtrl;
+  if (centre) return {ctrl ? Code(0x8F, 0) : Code(0x4C, 0), s};
+  if (key >= '0' && key <= '9') {
+    static constexpr uint8_t kDigitScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                               0x4C, 0x4D, 0x47, 0x48, 0x49};
+    return {Code(kDigitScan[key - '0'], static_cast<uint8_t>(key)), s};
+  }
+  switch (key) {
+    case '.':
+      return {Code(0x53, '.'), s};
+    case '+':
+      return {alt ? Code(0x4E, 0) : ctrl ? Code(0x90, 0) : Code(0x4E, '+'), s};
+    case '-':
+      return {alt ? Code(0x4A, 0) : ctrl ? Code(0x8E, 0) : Code(0x4A, '-'), s};
+    case '*':
+      return {alt ? Code(0x37, 0) : ctrl ? Code(0x96, 0) : Code(0x37, '*'), s};
+    case '/':
+      return {alt ? Code(0xA4, 0) : ctrl ? Code(0x95, 0) : Code(0xE0, '/'), s};
+    default:
+      break;
+  }
+  return {0, 0};
+}
+
 bool ParsePcKeyName(std::string_view name, PcKey& key) {
   int mods = 0;
   while (name.size() > 2 && name[1] == '-') {
@@ -216,6 +242,14 @@ bool ParsePcKeyName(std::string_view name, PcKey& key) {
       n = n * 10 + (c - '0');
     }
     key = PcFunctionKey(n, mods);
+    return key.code != 0;
+  }
+  if (name == "NumCentre") {
+    key = PcKeypadKey('5', mods, true);
+    return true;
+  }
+  if (name.size() == 4 && name.substr(0, 3) == "Num") {
+    key = PcKeypadKey(name[3], mods);
     return key.code != 0;
   }
   static constexpr std::pair<std::string_view, GreyKey> kGrey[] = {

@@ -33,11 +33,18 @@ PcKey PcAltKey(uint8_t ch, bool ctrl = false);
 PcKey PcFunctionKey(int number, int mods);
 PcKey PcGreyKey(GreyKey key, int mods);
 PcKey PcNamedKey(NamedKey key, int mods);
+// A key of the numeric pad with Num Lock on: '0'-'9', '.', '+', '-', '*',
+// '/' give their character with the pad's scan code (Ctrl and Alt with the
+// operators give the PC's codes for those); '5' with `centre` is the middle
+// key with Num Lock off, which types nothing.
+PcKey PcKeypadKey(char key, int mods, bool centre = false);
 
 // One symbolic name without the angle brackets: "F3", "S-F3", "C-Left",
 // "A-x", "C-A-d", "Enter", "NumEnter", "Tab", "Backtab", "Esc", "BS",
 // "Home", "Up", "PgUp", "Left", "Right", "End", "Down", "PgDn", "Ins",
-// "Del", "Space", "lt" (the character "<").
+// "Del", "Space", "lt" (the character "<"), the numeric pad's "Num0" to
+// "Num9", "Num.", "Num+", "Num-", "Num*", "Num/" and "NumCentre" (the
+// middle key with Num Lock off).
 bool ParsePcKeyName(std::string_view name, PcKey& key);
 
 // A key script: text typed as it stands, with symbolic names in angle

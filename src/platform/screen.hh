@@ -4,8 +4,16 @@
 // PC attribute, row by row) and hand ranges of it to a `Screen`; keys come
 // from a `KeyInput` as PC key codes. A terminal implements both over
 // ncursesw, a headless implementation over a key script and a text image.
+//
+// A change of the screen's size is an event of the key input: the read
+// that is waiting (or the next one) reports KeyRead::kResized before any
+// key typed after the change, so that the caller lays its screen out again
+// before a key can act on the old layout. The keyboard component turns the
+// event into KEYBD_RESIZED (keyboard.hh) and, while the screen is smaller
+// than the system needs, shows a notice instead and holds the keys back.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qved {
 
@@ -48,6 +56,11 @@ class Screen {
 
   // True once after the size changed since the last call.
   virtual bool TakeResized() { return false; }
+
+  // Blanks the screen and shows `text` alone, wrapped at the width, until
+  // the next change of size; Show draws nothing meanwhile (the image does
+  // not fit). For a screen too small for the system.
+  virtual void ShowNotice(std::string_view text) = 0;
 };
 
 // A key as the PC keyboard reports it: character in the low byte of `code`,
@@ -68,16 +81,27 @@ inline constexpr uint16_t kShiftLeftAlt = 0x0200;
 inline constexpr uint16_t kShiftRightCtrl = 0x0400;
 inline constexpr uint16_t kShiftRightAlt = 0x0800;
 
+// What a read of the key input brought.
+enum class KeyRead : uint8_t {
+  kKey,      // a key, in the PcKey
+  kNone,     // no key is waiting (only without wait)
+  kResized,  // the screen changed size: Mode() has the new one, the screen
+             // is blank and the whole image must be shown again
+  kEnded,    // input has ended for good (the terminal is gone, or a hangup
+             // or termination signal came: OsHangupPending)
+};
+
 class KeyInput {
  public:
   virtual ~KeyInput() = default;
 
-  // The next key. With `wait` false returns false at once when none is
-  // waiting; with `wait` true returns false only when input has ended.
-  virtual bool Read(PcKey& key, bool wait) = 0;
+  // The next key or event. With `wait` false returns kNone at once when
+  // nothing is waiting; with `wait` true never returns kNone.
+  virtual KeyRead Read(PcKey& key, bool wait) = 0;
 
-  // The next key without removing it; false when none is waiting.
-  virtual bool Peek(PcKey& key) = 0;
+  // As Read without wait, but a key stays waiting; a pending resize is
+  // reported and stays pending too.
+  virtual KeyRead Peek(PcKey& key) = 0;
 
   // The shift state of the last key read.
   virtual uint16_t ShiftState() = 0;

@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/cp437.hh"
 #include "platform/os_console.hh"
+#include "platform/os_hangup.hh"
+#include "platform/terminal_signals.hh"
 
 namespace qved {
 namespace {
@@ -21,96 +23,6 @@ namespace {
 // PC colour number (0-7) to curses colour.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// Curses keys with names that carry a modifier number ("kUP5"): the xterm
-// convention 2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt,
-// 8 Ctrl+Alt+Shift.
-TermInput ModifiedKeyByName(int code) {
-  const char* raw = keyname(code);
-  if (raw == nullptr) return TermInput::Ignored();
-  const std::string_view name(raw);
-  static constexpr std::pair<std::string_view, GreyKey> kNames[] = {
-      {"kUP", GreyKey::kUp},     {"kDN", GreyKey::kDown},  {"kLFT", GreyKey::kLeft},
-      {"kRIT", GreyKey::kRight}, {"kHOM", GreyKey::kHome}, {"kEND", GreyKey::kEnd},
-      {"kNXT", GreyKey::kPgDn},  {"kPRV", GreyKey::kPgUp}, {"kIC", GreyKey::kIns},
-      {"kDC", GreyKey::kDel}};
-  for (const auto& [prefix, grey] : kNames) {
-    if (name.size() != prefix.size() + 1 || name.substr(0, prefix.size()) != prefix) continue;
-    const int m = name.back() - '1';  // bit 0 Shift, bit 1 Alt, bit 2 Ctrl
-    if (m < 1 || m > 7) return TermInput::Ignored();
-    int mods = 0;
-    if (m & 1) mods |= kModShift;
-    if (m & 2) mods |= kModAlt;
-    if (m & 4) mods |= kModCtrl;
-    return TermInput::Grey(grey, mods);
-  }
-  return TermInput::Ignored();
-}
-
-TermInput CursesKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(63)) {
-    const int n = code - KEY_F(1);  // 0-based
-    static constexpr int kModsOfBank[] = {
-        0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
-    return TermInput::Function(n % 12 + 1, kModsOfBank[n / 12]);
-  }
-  switch (code) {
-    case KEY_UP:
-      return TermInput::Grey(GreyKey::kUp, 0);
-    case KEY_DOWN:
-      return TermInput::Grey(GreyKey::kDown, 0);
-    case KEY_LEFT:
-      return TermInput::Grey(GreyKey::kLeft, 0);
-    case KEY_RIGHT:
-      return TermInput::Grey(GreyKey::kRight, 0);
-    case KEY_HOME:
-    case KEY_A1:
-      return TermInput::Grey(GreyKey::kHome, 0);
-    case KEY_END:
-    case KEY_C1:
-      return TermInput::Grey(GreyKey::kEnd, 0);
-    case KEY_PPAGE:
-    case KEY_A3:
-      return TermInput::Grey(GreyKey::kPgUp, 0);
-    case KEY_NPAGE:
-    case KEY_C3:
-      return TermInput::Grey(GreyKey::kPgDn, 0);
-    case KEY_IC:
-      return TermInput::Grey(GreyKey::kIns, 0);
-    case KEY_DC:
-      return TermInput::Grey(GreyKey::kDel, 0);
-    case KEY_SR:
-      return TermInput::Grey(GreyKey::kUp, kModShift);
-    case KEY_SF:
-      return TermInput::Grey(GreyKey::kDown, kModShift);
-    case KEY_SLEFT:
-      return TermInput::Grey(GreyKey::kLeft, kModShift);
-    case KEY_SRIGHT:
-      return TermInput::Grey(GreyKey::kRight, kModShift);
-    case KEY_SHOME:
-      return TermInput::Grey(GreyKey::kHome, kModShift);
-    case KEY_SEND:
-      return TermInput::Grey(GreyKey::kEnd, kModShift);
-    case KEY_SPREVIOUS:
-      return TermInput::Grey(GreyKey::kPgUp, kModShift);
-    case KEY_SNEXT:
-      return TermInput::Grey(GreyKey::kPgDn, kModShift);
-    case KEY_SIC:
-      return TermInput::Grey(GreyKey::kIns, kModShift);
-    case KEY_SDC:
-      return TermInput::Grey(GreyKey::kDel, kModShift);
-    case KEY_BTAB:
-      return TermInput::Named(NamedKey::kBacktab, 0);
-    case KEY_BACKSPACE:
-      return TermInput::Named(NamedKey::kBackspace, 0);
-    case KEY_ENTER:
-      return TermInput::Named(NamedKey::kNumEnter, 0);
-    default:
-      break;
-  }
-  if (code > KEY_MAX) return ModifiedKeyByName(code);
-  return TermInput::Ignored();
-}
 
 // The terminal that holds the screen. The platform hands the terminal to
 // the programs it runs, rings the bell and clears the screen on the abort
@@ -144,40 +56,60 @@ void ClearForAbortHook() {
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in) {
+  if (out == nullptr) out = stdout;
+  if (in == nullptr) in = stdin;
   // Glyphs go out as UTF-8; fall back to a UTF-8 locale when the
   // environment names none.
   setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-  SCREEN* screen = newterm(nullptr, out != nullptr ? out : stdout, in != nullptr ? in : stdin);
+  const char* type = std::getenv("TERM");
+  const std::string term = type != nullptr && *type != 0 ? type : "unknown";
+  SCREEN* screen = newterm(nullptr, out, in);
   if (screen == nullptr) {
-    if (error) *error = "The terminal cannot be used for full-screen output (check TERM).";
+    if (error)
+      *error = "The terminal type \"" + term +
+               "\" is not known here, so the full screen cannot be shown (check TERM).";
+    return nullptr;
+  }
+  set_term(screen);
+  // A terminal that cannot place the cursor would show the screen as a
+  // stream of garbage.
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || tigetflag("hc") > 0) {
+    endwin();
+    delscreen(screen);
+    if (error)
+      *error = "The terminal type \"" + term +
+               "\" cannot place the cursor, so the full screen cannot be shown (check TERM).";
     return nullptr;
   }
   std::unique_ptr<Terminal> t(new Terminal());
   t->screen_ = screen;
-  set_term(screen);
+  t->in_fd_ = fileno(in);
+  t->out_fd_ = fileno(out);
   raw();
   // Ctrl+C still interrupts (the abort flag's signal); the quit and suspend
   // characters stay plain keys.
   termios modes;
-  const int in_fd = fileno(in != nullptr ? in : stdin);
-  if (tcgetattr(in_fd, &modes) == 0) {
+  if (tcgetattr(t->in_fd_, &modes) == 0) {
     modes.c_lflag |= ISIG;
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-    tcsetattr(in_fd, TCSANOW, &modes);
+    tcsetattr(t->in_fd_, TCSANOW, &modes);
     def_prog_mode();
   }
   noecho();
   nonl();
+  // Keypad transmit mode: the cursor and numeric-pad keys send their
+  // application sequences. The keys are decoded here, never by ncurses, so
+  // it must not stop a screen update to look for typed keys either.
   keypad(stdscr, TRUE);
-  set_escdelay(25);
+  typeahead(-1);
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
-  // Numeric-pad Enter in application keypad mode.
-  define_key("\033OM", KEY_ENTER);
   t->SetUpColours();
+  t->AddTerminfoKeys();
   curs_set(1);
   g_hooked = t.get();
   OsTerminalHooks hooks;
@@ -186,12 +118,16 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   hooks.bell = &BellHook;
   hooks.clear_for_abort = &ClearForAbortHook;
   OsSetTerminalHooks(hooks);
+  TerminalSignalsOn();
+  if (!OsHangupInstalled()) t->installed_hangup_ = OsHangupOn() == kOsOk;
   return t;
 }
 
 Terminal::~Terminal() {
   if (g_hooked == this) {
     g_hooked = nullptr;
+    TerminalSignalsOff();
+    if (installed_hangup_) (void)OsHangupOff();
     // Hooks set by someone else since stay theirs.
     if (OsCurrentTerminalHooks().suspend == &SuspendHook) OsSetTerminalHooks(OsTerminalHooks{});
   }
@@ -201,21 +137,30 @@ Terminal::~Terminal() {
   }
 }
 
+// Colour pairs. With 16 colours: pair 1 + background * 16 + foreground for
+// every PC combination. With 8 colours (64 pairs, pair 0 fixed as white on
+// black): pair background * 8 + (7 - foreground), the bright foregrounds
+// drawn bold, which terminals of 8 colours show bright.
 void Terminal::SetUpColours() {
-  colour_ = has_colors();
-  if (!colour_) return;
+  colours_ = 0;
+  if (!has_colors()) return;
   start_color();
-  bright_colours_ = COLORS >= 16;
-  if (COLOR_PAIRS < 129) {
-    colour_ = false;
-    return;
-  }
-  // Pair 1 + background * 16 + foreground for every PC combination.
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < 16; ++fg) {
-      short f = kCursesColour[fg & 7];
-      if ((fg & 8) && bright_colours_) f = static_cast<short>(f + 8);
-      init_pair(static_cast<short>(1 + bg * 16 + fg), f, kCursesColour[bg]);
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    colours_ = 16;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        short f = kCursesColour[fg & 7];
+        if (fg & 8) f = static_cast<short>(f + 8);
+        init_pair(static_cast<short>(1 + bg * 16 + fg), f, kCursesColour[bg]);
+      }
+    }
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    colours_ = 8;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 8; ++fg) {
+        const int pair = bg * 8 + (7 - fg);
+        if (pair != 0) init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
+      }
     }
   }
 }
@@ -226,6 +171,8 @@ void Terminal::Suspend() {
 
 void Terminal::Resume() {
   refresh();
+  // Keypad transmit mode was left with the terminal.
+  keypad(stdscr, TRUE);
   ForgetShown();
 }
 
@@ -238,14 +185,14 @@ VideoMode Terminal::Mode() {
   VideoMode mode;
   mode.rows = static_cast<uint16_t>(LINES > 0 ? LINES : 0);
   mode.cols = static_cast<uint16_t>(COLS > 0 ? COLS : 0);
-  mode.colour = colour_;
+  mode.colour = colours_ != 0;
   return mode;
 }
 
 void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_t count) {
   const VideoMode mode = Mode();
   const uint32_t rows = mode.rows;
-  if (cols == 0) return;
+  if (cols == 0 || notice_) return;
   if (shown_cols_ != cols || shown_.size() != static_cast<size_t>(rows) * cols * 2) {
     // A new size: everything is sent again.
     shown_.assign(static_cast<size_t>(rows) * cols * 2, 0xFF);
@@ -270,9 +217,11 @@ void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_
       wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
       attr_t attrs = A_NORMAL;
       short pair = 0;
-      if (colour_) {
+      if (colours_ == 16) {
         pair = static_cast<short>(1 + ((at >> 4) & 7) * 16 + (at & 15));
-        if ((at & 8) && !bright_colours_) attrs |= A_BOLD;
+      } else if (colours_ == 8) {
+        pair = static_cast<short>(((at >> 4) & 7) * 8 + (7 - (at & 7)));
+        if (at & 8) attrs |= A_BOLD;
       } else {
         if (at & 8) attrs |= A_BOLD;
         if ((at & 0x70) != 0 && (at & 7) == 0) attrs |= A_REVERSE;
@@ -313,74 +262,26 @@ bool Terminal::TakeResized() {
   return r;
 }
 
-TermInput Terminal::NextInput(int timeout_ms) {
-  timeout(timeout_ms);
-  wint_t ch = 0;
-  const int r = get_wch(&ch);
-  if (r == ERR) {
-    // A blocking read fails when a signal came in (Ctrl+C) or when the
-    // terminal is gone; several failures in a row without a signal end the
-    // input.
-    if (timeout_ms < 0 && errno != EINTR && ++failed_waits_ >= 3) input_ended_ = true;
-    return TermInput::None();
-  }
-  failed_waits_ = 0;
-  if (r == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      // Until the caller lays the screen out for the new size, the last
-      // image stays on the screen as far as it fits.
-      resized_ = true;
-      std::vector<uint8_t> last;
-      last.swap(shown_);
-      const uint16_t cols = shown_cols_;
-      ForgetShown();
-      erase();
-      if (cols != 0 && !last.empty() && last[1] != 0xFF) {
-        Show(last.data(), cols, 0, static_cast<uint32_t>(last.size() / 2));
-      }
-      return TermInput::Ignored();
+void Terminal::ShowNotice(std::string_view text) {
+  notice_ = true;
+  ForgetShown();
+  attrset(A_NORMAL);
+  erase();
+  // Word-wrapped at the width; what does not fit is cut.
+  const size_t width = COLS > 0 ? static_cast<size_t>(COLS) : 1;
+  int row = 0;
+  while (!text.empty() && row < LINES) {
+    size_t n = std::min(width, text.size());
+    if (n < text.size()) {
+      const size_t blank = text.substr(0, n + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) n = blank;
     }
-    return CursesKey(static_cast<int>(ch));
+    mvaddnstr(row++, 0, text.data(), static_cast<int>(n));
+    text.remove_prefix(n);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
-  return TermInput::Char(static_cast<char32_t>(ch));
-}
-
-bool Terminal::Read(PcKey& key, bool wait) {
-  if (have_peeked_) {
-    key = peeked_;
-    have_peeked_ = false;
-  } else {
-    auto source = [this](int timeout_ms) { return NextInput(timeout_ms); };
-    for (;;) {
-      if (decoder_.Next(source, key, wait)) break;
-      // Without wait: nothing there. With wait: an interrupted read or the
-      // end of the terminal.
-      if (!wait || input_ended_) return false;
-    }
-  }
-  shift_ = key.shift;
-  return true;
-}
-
-bool Terminal::Peek(PcKey& key) {
-  if (!have_peeked_) {
-    auto source = [this](int timeout_ms) { return NextInput(timeout_ms); };
-    if (!decoder_.Next(source, peeked_, false)) return false;
-    have_peeked_ = true;
-  }
-  key = peeked_;
-  return true;
-}
-
-bool Terminal::ReadLine(std::string& line) {
-  echo();
-  char buffer[256];
-  timeout(-1);
-  const int r = getnstr(buffer, sizeof buffer - 1);
-  noecho();
-  if (r == ERR) return false;
-  line = buffer;
-  return true;
+  move(0, 0);
+  refresh();
 }
 
 }  // namespace qved

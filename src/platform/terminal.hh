@@ -1,8 +1,18 @@
 #pragma once
-// The screen and keyboard of a character terminal, over ncursesw. Screen
-// bytes are drawn as the Unicode glyphs of code page 437 with the PC colours
-// mapped to the terminal's; only rows that differ from what the terminal
-// already shows are sent. Keys become PC key codes (see terminal_keys.hh).
+// The screen and keyboard of a character terminal. Output goes through
+// ncursesw: screen bytes are drawn as the Unicode glyphs of code page 437
+// with the PC colours mapped to the terminal's (16 colours, or 8 with bold
+// for the bright ones, or normal, bold and reverse on a monochrome
+// terminal), and only rows that differ from what the terminal already shows
+// are sent. Input is read from the terminal directly and decoded by
+// TerminalKeyDecoder (terminal_keys.hh), which knows the sequences of the
+// common terminals whatever their description says.
+//
+// Signals while the terminal is open: a change of size (SIGWINCH) ends the
+// waiting read with KeyRead::kResized; a stop (SIGTSTP, SIGSTOP) gives the
+// terminal back to the shell and, on continuing, takes it again, keypad mode
+// included, and repaints the screen before the next key is read; a hangup or
+// termination (os_hangup.hh) ends the input.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,11 +28,12 @@ class Terminal : public Screen, public KeyInput {
  public:
   // Takes over the terminal on `out` and `in` (standard output and input
   // unless given). Returns null with a message in `error` when the terminal
-  // cannot be used. The size is not checked here: start-up asks
-  // ScreenSizeProblem(Mode()). While it is open, the platform's terminal
-  // hooks (platform/os_console.hh) act on it: programs the editor runs get
-  // the terminal and the screen is sent whole afterwards, the bell rings
-  // here, and the abort path blanks the screen and leaves full-screen mode.
+  // cannot be used: an unknown type, or one that cannot place the cursor.
+  // The size is not checked here: start-up asks ScreenSizeProblem(Mode()).
+  // While it is open, the platform's terminal hooks (platform/os_console.hh)
+  // act on it: programs the editor runs get the terminal and the screen is
+  // sent whole afterwards, the bell rings here, and the abort path blanks
+  // the screen and leaves full-screen mode.
   static std::unique_ptr<Terminal> Open(std::string* error, FILE* out = nullptr,
                                         FILE* in = nullptr);
   ~Terminal() override;
@@ -41,34 +52,49 @@ class Terminal : public Screen, public KeyInput {
   void SetCursorShape(int insert_mode) override;
   void Beep() override;
   bool TakeResized() override;
+  void ShowNotice(std::string_view text) override;
 
   // KeyInput
-  bool Read(PcKey& key, bool wait) override;
-  bool Peek(PcKey& key) override;
+  KeyRead Read(PcKey& key, bool wait) override;
+  KeyRead Peek(PcKey& key) override;
   uint16_t ShiftState() override { return shift_; }
   bool ReadLine(std::string& line) override;
 
   // Rows sent to the terminal so far (for tests of the row diff).
   uint64_t RowsSent() const { return rows_sent_; }
+  // The colours in use: 16, 8 (bright ones drawn bold) or 0 (monochrome).
+  int Colours() const { return colours_; }
 
  private:
   Terminal() = default;
   void SetUpColours();
-  TermInput NextInput(int timeout_ms);
+  void AddTerminfoKeys();
   void ForgetShown();
+  // The decoder's byte source (see TerminalKeyDecoder::ByteSource).
+  int ReadByte(int timeout_ms);
+  // Handles the signals that came since the last look; true with `event`
+  // set when the caller must hear of one.
+  bool TakeEvent(KeyRead& event);
+  void StopForShell();
+  void Reenter();
+  void TakeNewSize();
 
-  bool colour_ = false;
-  bool bright_colours_ = false;
+  int colours_ = 0;
   std::vector<uint8_t> shown_;  // what the terminal shows, two bytes a cell
   uint16_t shown_cols_ = 0;
   uint16_t cursor_row_ = 0, cursor_col_ = 0;
   uint16_t shift_ = 0;
   bool resized_ = false;
+  bool resize_waiting_ = false;  // taken by Peek, not yet reported by Read
+  bool notice_ = false;
   bool input_ended_ = false;
-  int failed_waits_ = 0;
   bool have_peeked_ = false;
   PcKey peeked_;
   TerminalKeyDecoder decoder_;
+  int in_fd_ = 0, out_fd_ = 1;
+  uint8_t buffer_[4096];
+  size_t buffer_pos_ = 0, buffer_len_ = 0;
+  bool installed_hangup_ = false;
   uint64_t rows_sent_ = 0;
   void* screen_ = nullptr;  // the ncurses SCREEN
 };

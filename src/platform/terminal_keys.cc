@@ -1,172 +1,221 @@
 #include "platform/terminal_keys.hh"
 
+#include <chrono>
+
 #include "platform/cp437.hh"
+#include "platform/keyboard_codes.hh"
+#include "platform/terminal_sequences.hh"
 
 namespace qved {
+namespace {
 
-TermInput TermInput::Function(int n, int mods) {
-  TermInput t;
-  t.kind = Kind::kKey;
-  t.key_type = KeyType::kFunction;
-  t.number = n;
-  t.mods = mods;
-  return t;
+constexpr uint8_t kEsc = 0x1B;
+// Longer than any key's sequence: more is a broken sequence.
+constexpr size_t kLongestSequence = 32;
+
+bool IsParameterByte(int b) {
+  return b >= 0x20 && b <= 0x3F && b != '$';
+}
+bool IsFinalByte(int b) {
+  return (b >= 0x40 && b <= 0x7E) || b == '$';
 }
 
-TermInput TermInput::Grey(GreyKey key, int mods) {
-  TermInput t;
-  t.kind = Kind::kKey;
-  t.key_type = KeyType::kGrey;
-  t.number = static_cast<int>(key);
-  t.mods = mods;
-  return t;
+}  // namespace
+
+TerminalKeyDecoder::TerminalKeyDecoder(DecoderTiming timing, Clock clock)
+    : timing_(timing), clock_(std::move(clock)) {}
+
+void TerminalKeyDecoder::AddSequence(const std::string& sequence, PcKey key) {
+  if (!sequence.empty() && key.code != 0) added_.emplace(sequence, key);
 }
 
-TermInput TermInput::Named(NamedKey key, int mods) {
-  TermInput t;
-  t.kind = Kind::kKey;
-  t.key_type = KeyType::kNamed;
-  t.number = static_cast<int>(key);
-  t.mods = mods;
-  return t;
+int64_t TerminalKeyDecoder::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-PcKey PcKeyOf(const TermInput& input) {
-  switch (input.key_type) {
-    case TermInput::KeyType::kFunction:
-      return PcFunctionKey(input.number, input.mods);
-    case TermInput::KeyType::kGrey:
-      return PcGreyKey(static_cast<GreyKey>(input.number), input.mods);
-    case TermInput::KeyType::kNamed:
-      return PcNamedKey(static_cast<NamedKey>(input.number), input.mods);
-  }
-  return {};
-}
-
-TermInput TerminalKeyDecoder::Get(const Source& source, int timeout_ms) {
-  if (!pushed_back_.empty()) {
-    TermInput t = pushed_back_.front();
-    pushed_back_.pop_front();
-    return t;
+int TerminalKeyDecoder::Get(const ByteSource& source, int timeout_ms) {
+  if (!pending_.empty()) {
+    const uint8_t b = pending_.front();
+    pending_.pop_front();
+    return b;
   }
   return source(timeout_ms);
 }
 
-bool TerminalKeyDecoder::Next(const Source& source, PcKey& key, bool wait) {
+void TerminalKeyDecoder::PushBack(const std::string& bytes) {
+  pending_.insert(pending_.begin(), bytes.begin(), bytes.end());
+}
+
+PcKey TerminalKeyDecoder::Lookup(const std::string& sequence, int extra_mods) const {
+  if (extra_mods == 0) {
+    const auto it = added_.find(sequence);
+    if (it != added_.end()) return it->second;
+  }
+  return DecodeEscapeSequence(sequence, extra_mods);
+}
+
+DecodeResult TerminalKeyDecoder::Next(const ByteSource& source, PcKey& key, bool wait) {
   for (;;) {
-    const TermInput in = Get(source, wait ? -1 : 0);
-    switch (in.kind) {
-      case TermInput::Kind::kNone:
-        return false;
-      case TermInput::Kind::kIgnored:
-        continue;
-      case TermInput::Kind::kKey:
-        key = PcKeyOf(in);
-        if (key.code != 0) return true;
-        continue;
-      case TermInput::Kind::kChar:
-        break;
-    }
-    if (in.ch == 0x1B) {
-      if (AfterEscape(source, key)) return true;
+    const int b = Get(source, wait ? -1 : 0);
+    if (b == kNoByte) return DecodeResult::kNone;
+    if (b == kInterrupt) return DecodeResult::kInterrupted;
+    const bool after_lone_escape =
+        lone_escape_at_ >= 0 && Now() - lone_escape_at_ <= timing_.late_tail_ms;
+    lone_escape_at_ = -1;
+    if (b == kEsc) {
+      const DecodeResult r = AfterEscape(source, key);
+      if (r != DecodeResult::kNone) return r;
       continue;
     }
-    if (in.ch < 0x80) {
-      key = PcCharKey(static_cast<uint8_t>(in.ch));
-      if (key.code != 0 || in.ch == 0) return true;
+    if (after_lone_escape && (b == '[' || b == 'O')) {
+      // The Esc key went out because the rest of a sequence came late: a
+      // known key's tail is that key, anything else is typed as it stands.
+      std::string sequence;
+      if (ReadSequence(source, static_cast<char>(b), sequence) == SequenceRead::kComplete) {
+        const PcKey late = Lookup(sequence, 0);
+        if (late.code != 0) {
+          key = late;
+          return DecodeResult::kKey;
+        }
+      }
+      PushBack(sequence.substr(1));
+    }
+    if (b < 0x80) {
+      key = PcCharKey(static_cast<uint8_t>(b));
+      if (key.code != 0) return DecodeResult::kKey;
       continue;
     }
-    const int byte = Cp437FromUnicode(in.ch);
-    if (byte >= 0) {
-      key = PcCharKey(static_cast<uint8_t>(byte));
-      return true;
-    }
-    // A character code page 437 cannot show: typing it would change nothing
-    // the user can see, so it is dropped.
+    const DecodeResult r = Utf8(source, static_cast<uint8_t>(b), key);
+    if (r != DecodeResult::kNone) return r;
   }
 }
 
-// After ESC: a lone ESC is the Esc key; ESC + character is an Alt key;
-// ESC [ and ESC O introduce sequences, which are dropped.
-bool TerminalKeyDecoder::AfterEscape(const Source& source, PcKey& key) {
-  const TermInput next = Get(source, escape_timeout_ms_);
-  switch (next.kind) {
-    case TermInput::Kind::kNone:
-      key = PcNamedKey(NamedKey::kEsc, 0);
-      return true;
-    case TermInput::Kind::kIgnored:
-      key = PcNamedKey(NamedKey::kEsc, 0);
-      return true;
-    case TermInput::Kind::kKey: {
-      TermInput alt = next;
-      alt.mods |= kModAlt;
-      key = PcKeyOf(alt);
-      return key.code != 0;
+TerminalKeyDecoder::SequenceRead TerminalKeyDecoder::ReadSequence(const ByteSource& source,
+                                                                  char intro,
+                                                                  std::string& sequence) {
+  sequence.assign(1, intro);
+  // Right after ESC [ or ESC O nothing may follow: Alt with that character.
+  int b = Get(source, timing_.escape_ms);
+  if (b < 0) return SequenceRead::kAlone;
+  if (intro == '[' && b == '[') {
+    // The Linux console's F1-F5: ESC [ [ letter.
+    sequence += '[';
+    b = Get(source, timing_.sequence_ms);
+    if (b < 0) return SequenceRead::kBroken;
+    if (!IsFinalByte(b)) {
+      pending_.push_front(static_cast<uint8_t>(b));
+      return SequenceRead::kBroken;
     }
-    case TermInput::Kind::kChar:
-      break;
+    sequence += static_cast<char>(b);
+    return SequenceRead::kComplete;
   }
-  const char32_t c = next.ch;
-  if (c == '[' || c == 'O') {
-    const TermInput third = Get(source, escape_timeout_ms_);
-    if (third.kind == TermInput::Kind::kNone) {
-      key = PcAltKey(static_cast<uint8_t>(c));
-      return true;
+  while (sequence.size() < kLongestSequence) {
+    // ESC O takes only digits and ';' (a modifier) before its final byte.
+    const bool parameter = intro == '[' ? IsParameterByte(b) : ((b >= '0' && b <= '9') || b == ';');
+    if (parameter) {
+      sequence += static_cast<char>(b);
+    } else if (IsFinalByte(b)) {
+      sequence += static_cast<char>(b);
+      return SequenceRead::kComplete;
+    } else {
+      // A control character or text cannot be part of it: the sequence
+      // broke off, and the byte starts the next key.
+      pending_.push_front(static_cast<uint8_t>(b));
+      return SequenceRead::kBroken;
     }
-    if (c == 'O' && third.kind == TermInput::Kind::kChar) {
-      // The keypad and function keys some terminals send this way.
-      switch (third.ch) {
-        case 'M':
-          key = PcNamedKey(NamedKey::kNumEnter, 0);
-          return true;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-          key = PcFunctionKey(static_cast<int>(third.ch - 'P') + 1, 0);
-          return true;
-        default:
-          break;
-      }
-    }
-    pushed_back_.push_front(third);
-    DropSequence(source, c == '[');
-    return false;
+    b = Get(source, timing_.sequence_ms);
+    if (b < 0) return SequenceRead::kBroken;
   }
-  if (c == 0x1B) {
-    // ESC ESC: the first is the Esc key; the second starts over.
-    pushed_back_.push_front(next);
+  return SequenceRead::kBroken;
+}
+
+DecodeResult TerminalKeyDecoder::AfterEscape(const ByteSource& source, PcKey& key) {
+  const int c = Get(source, timing_.escape_ms);
+  if (c < 0) {
     key = PcNamedKey(NamedKey::kEsc, 0);
-    return true;
+    lone_escape_at_ = Now();
+    return DecodeResult::kKey;
+  }
+  if (c == kEsc) {
+    // Alt+Esc, or Alt with the key whose sequence follows.
+    const int d = Get(source, timing_.escape_ms);
+    if (d == '[' || d == 'O') {
+      std::string sequence;
+      const SequenceRead r = ReadSequence(source, static_cast<char>(d), sequence);
+      if (r == SequenceRead::kBroken) return DecodeResult::kNone;
+      if (r == SequenceRead::kComplete) {
+        key = Lookup(sequence, kModAlt);
+        return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
+      }
+      PushBack(sequence);
+    } else if (d >= 0) {
+      pending_.push_front(static_cast<uint8_t>(d));
+    }
+    key = PcNamedKey(NamedKey::kEsc, kModAlt);
+    return DecodeResult::kKey;
+  }
+  if (c == '[' || c == 'O') {
+    std::string sequence;
+    const SequenceRead r = ReadSequence(source, static_cast<char>(c), sequence);
+    if (r == SequenceRead::kAlone) {
+      key = PcAltKey(static_cast<uint8_t>(c));
+      return DecodeResult::kKey;
+    }
+    // An unknown or broken sequence is dropped whole: it never turns into
+    // keys it was not.
+    if (r == SequenceRead::kBroken) return DecodeResult::kNone;
+    key = Lookup(sequence, 0);
+    return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
+  }
+  if (const auto it = added_.find(std::string(1, static_cast<char>(c))); it != added_.end()) {
+    key = it->second;
+    return DecodeResult::kKey;
+  }
+  if (c >= 0x80) {
+    // Alt with a character beyond ASCII has no PC key.
+    PcKey ignored;
+    (void)Utf8(source, static_cast<uint8_t>(c), ignored);
+    return DecodeResult::kUnmappable;
   }
   if (c >= 0x01 && c <= 0x1A && c != 0x08 && c != 0x09 && c != 0x0D) {
     key = PcAltKey(static_cast<uint8_t>(c), true);
-    return key.code != 0;
-  }
-  if (c < 0x80) {
+  } else {
     key = PcAltKey(static_cast<uint8_t>(c));
-    if (key.code != 0) return true;
-    return false;
   }
-  // Alt with a character beyond ASCII has no PC key: drop both.
-  return false;
+  return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
 }
 
-// Consumes the rest of an escape sequence. A control sequence (ESC [) runs
-// through parameter and intermediate bytes to a final byte 0x40-0x7E; the
-// ESC O form has a single final byte. A unit that cannot belong to the
-// sequence ends it and is kept for the next key.
-void TerminalKeyDecoder::DropSequence(const Source& source, bool csi) {
-  for (int guard = 0; guard < 64; ++guard) {
-    const TermInput t = Get(source, escape_timeout_ms_);
-    if (t.kind == TermInput::Kind::kNone) return;
-    if (t.kind != TermInput::Kind::kChar || t.ch >= 0x7F || t.ch < 0x20) {
-      pushed_back_.push_front(t);
-      return;
-    }
-    if (!csi) return;                          // ESC O x: x was the final byte
-    if (t.ch >= 0x40 && t.ch <= 0x7E) return;  // final byte of ESC [ ...
+DecodeResult TerminalKeyDecoder::Utf8(const ByteSource& source, uint8_t lead, PcKey& key) {
+  int more;
+  char32_t ch;
+  if (lead >= 0xC2 && lead < 0xE0) {
+    more = 1;
+    ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    more = 2;
+    ch = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    more = 3;
+    ch = lead & 0x07;
+  } else {
+    return DecodeResult::kUnmappable;
   }
+  for (int i = 0; i < more; ++i) {
+    const int b = Get(source, timing_.sequence_ms);
+    if (b < 0) return DecodeResult::kUnmappable;
+    if ((b & 0xC0) != 0x80) {
+      pending_.push_front(static_cast<uint8_t>(b));
+      return DecodeResult::kUnmappable;
+    }
+    ch = (ch << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  const int byte = Cp437FromUnicode(ch);
+  if (byte < 0) return DecodeResult::kUnmappable;
+  key = PcCharKey(static_cast<uint8_t>(byte));
+  return DecodeResult::kKey;
 }
 
 }  // namespace qved

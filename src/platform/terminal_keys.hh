@@ -1,68 +1,88 @@
 #pragma once
-// Turns what a terminal sends into PC keys. The terminal's own key layer
-// (ncurses with keypad on) already names the sequences its description
-// knows; what is left arrives as characters. This decoder pairs ESC with the
-// following character as an Alt key (ESC then a control letter as Ctrl+Alt),
-// and drops any other escape sequence whole, so that an unknown sequence
-// never turns into keys it was not.
+// Turns the bytes a terminal sends into PC keys.
+//
+// Characters arrive as UTF-8 and become code page 437 bytes. Everything
+// else begins with ESC, and the only way to tell the Esc key from the start
+// of a sequence, or from Alt pressed with a key, is time: the bytes of one
+// key are sent together, a person's next key comes later. So after ESC the
+// decoder waits `escape_ms` (about 100 ms: long enough for a sequence split
+// on its way through a network, short enough that Esc alone still feels
+// immediate); once a sequence has plainly begun (ESC [ or ESC O and one more
+// byte) it waits up to `sequence_ms` for each further byte, and an
+// incomplete sequence is dropped rather than typed. ESC followed in time by
+// a character is Alt with that key (a control letter: Ctrl+Alt), ESC ESC is
+// Alt+Esc, and ESC ESC before a sequence is Alt with that key. When the Esc
+// key was already delivered because the rest came late, a complete known
+// sequence that follows within `late_tail_ms` is still taken as its key, so
+// that the tail of a delayed sequence is never typed as text.
+//
+// Sequences are decoded by DecodeEscapeSequence (terminal_sequences.hh);
+// sequences the terminal's description adds (AddSequence) are looked up
+// first, for terminals with forms of their own.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <string>
 
-#include "platform/keyboard_codes.hh"
 #include "platform/screen.hh"
 
 namespace qved {
 
-// One unit of terminal input.
-struct TermInput {
-  enum class Kind { kNone, kChar, kKey, kIgnored };
-  Kind kind = Kind::kNone;
-  char32_t ch = 0;  // kChar: the Unicode character
-  // kKey: a function, grey or named key with its modifiers.
-  enum class KeyType { kFunction, kGrey, kNamed } key_type = KeyType::kFunction;
-  int number = 0;  // F-key number, or the GreyKey / NamedKey value
-  int mods = 0;
-
-  static TermInput None() { return {}; }
-  static TermInput Char(char32_t c) {
-    TermInput t;
-    t.kind = Kind::kChar;
-    t.ch = c;
-    return t;
-  }
-  static TermInput Function(int n, int mods);
-  static TermInput Grey(GreyKey key, int mods);
-  static TermInput Named(NamedKey key, int mods);
-  static TermInput Ignored() {
-    TermInput t;
-    t.kind = Kind::kIgnored;
-    return t;
-  }
+struct DecoderTiming {
+  int escape_ms = 100;
+  int sequence_ms = 1000;
+  int late_tail_ms = 500;
 };
 
-// The PC key of a kKey unit.
-PcKey PcKeyOf(const TermInput& input);
+enum class DecodeResult {
+  kKey,          // `key` is set
+  kNone,         // nothing arrived (a poll), or what arrived made no key
+  kInterrupted,  // the wait for the first byte was interrupted (see ByteSource)
+  kUnmappable,   // a character the code page does not have: the caller beeps
+};
 
 class TerminalKeyDecoder {
  public:
-  // Fetches the next unit: `timeout_ms` -1 waits, 0 polls, >0 waits at
-  // most that long. Returns kNone when nothing arrived.
-  using Source = std::function<TermInput(int timeout_ms)>;
+  static constexpr int kNoByte = -1;
+  static constexpr int kInterrupt = -2;
+  // Fetches one byte: `timeout_ms` -1 waits, 0 polls, >0 waits at most that
+  // long. Returns the byte, kNoByte when none came in time, or (only when
+  // waiting without limit) kInterrupt when the caller has an event to
+  // handle before the next key.
+  using ByteSource = std::function<int(int timeout_ms)>;
+  // Milliseconds from any fixed start.
+  using Clock = std::function<int64_t()>;
 
-  explicit TerminalKeyDecoder(int escape_timeout_ms = 30) : escape_timeout_ms_(escape_timeout_ms) {}
+  explicit TerminalKeyDecoder(DecoderTiming timing = {}, Clock clock = nullptr);
 
-  // The next key, or false when none arrived (without `wait`) or the source
-  // ended (with `wait`).
-  bool Next(const Source& source, PcKey& key, bool wait);
+  // A sequence (the bytes after ESC) that stands for `key` on this terminal.
+  void AddSequence(const std::string& sequence, PcKey key);
+
+  // The next key. With `wait` false, kNone at once when no byte is waiting.
+  DecodeResult Next(const ByteSource& source, PcKey& key, bool wait);
+
+  // Bytes read but not yet decoded.
+  bool HasPending() const { return !pending_.empty(); }
 
  private:
-  TermInput Get(const Source& source, int timeout_ms);
-  bool AfterEscape(const Source& source, PcKey& key);
-  void DropSequence(const Source& source, bool csi);
+  int Get(const ByteSource& source, int timeout_ms);
+  void PushBack(const std::string& bytes);
+  DecodeResult AfterEscape(const ByteSource& source, PcKey& key);
+  DecodeResult Utf8(const ByteSource& source, uint8_t lead, PcKey& key);
+  enum class SequenceRead { kAlone, kComplete, kBroken };
+  // Reads the rest of a sequence that began with `intro` ('[' or 'O') into
+  // `sequence` (intro included): kAlone when nothing followed the intro in
+  // time, kBroken when it broke off or never ended.
+  SequenceRead ReadSequence(const ByteSource& source, char intro, std::string& sequence);
+  PcKey Lookup(const std::string& sequence, int extra_mods) const;
+  int64_t Now() const;
 
-  int escape_timeout_ms_;
-  std::deque<TermInput> pushed_back_;
+  DecoderTiming timing_;
+  Clock clock_;
+  std::deque<uint8_t> pending_;
+  std::map<std::string, PcKey> added_;
+  int64_t lone_escape_at_ = -1;  // when a timed-out Esc was delivered
 };
 
 }  // namespace qved

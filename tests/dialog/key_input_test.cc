@@ -224,6 +224,20 @@ TEST_F(KeyInputTest, EachActionEndsAtItsKey) {
   EXPECT_EQ(ReadAction(), 0);  // the script is used up
 }
 
+// A change of size ends the action at once: the keys before it are
+// applied, the keys after it wait for the new layout.
+TEST_F(KeyInputTest, AResizeEndsTheActionBeforeTheNextKey) {
+  Type("ab<Resize 100x10>c<Enter>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kResized);
+  EXPECT_EQ(Field(), "ab");
+  EXPECT_EQ(term_->PendingKeys(), 2u);
+  DpsModeRecord mode{};
+  ASSERT_EQ(DpsGetMode(&mode), 0);
+  EXPECT_EQ(mode.cols, 100);
+  EXPECT_TRUE(DpsModeChanged());
+}
+
 TEST_F(KeyInputTest, DataTypesItsText) {
   Type("<F2><Enter>");
   ASSERT_EQ(ReadAction(), 1);

@@ -127,7 +127,10 @@ int RunDemo() {
       }
       (void)DpsShow(2);
       KeyRecord key;
-      if (KeybdRead(&key) != KEYBD_OK) break;
+      const KeybdCode rc = KeybdRead(&key);
+      // A new size is laid out at the top of the loop before any key.
+      if (rc == KEYBD_RESIZED) continue;
+      if (rc != KEYBD_OK) break;
       if (key.code == kF3) break;
       if (key.code == kEnter || key.code == kNumEnter) {
         int count = 0;

@@ -107,6 +107,20 @@ TEST_P(DemoScreenTest, ShowsTheExpectedScreen) {
   EXPECT_EQ(indicator, c.oia_indicator);
 }
 
+// The form is laid out again for every new size before another key acts;
+// keys typed at the too-small notice are dropped with a beep.
+TEST_F(DemoScreenTest, ResizedScreensAreLaidOutBeforeTheNextKey) {
+  ASSERT_TRUE(term_.Type("An<Resize 60x10>xy<Resize 100x14>Z"));
+  ASSERT_EQ(demo::RunDemo(), 0);
+  EXPECT_EQ(term_.Mode().rows, 14);
+  EXPECT_EQ(term_.Row(2), " Name . . . .  Zn");
+  EXPECT_EQ(term_.Row(13).substr(8, 6), "      ");
+  // The OIA on the new last row, its cursor position at the new right end.
+  EXPECT_EQ(term_.Row(13).size(), 100u);
+  EXPECT_TRUE(term_.Row(13).ends_with("3/ 17")) << term_.Row(13);
+  EXPECT_EQ(term_.Beeps(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, DemoScreenTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -204,6 +204,40 @@ TEST_F(KeyboardTest, PurgeAndPurgeDuplicates) {
   EXPECT_EQ(keys_.PendingKeys(), 0u);
 }
 
+// A change of size is reported before the keys still waiting; below the
+// smallest size a notice replaces the screen and typed keys are dropped
+// with a beep until the screen is large enough again.
+TEST_F(KeyboardTest, ResizesComeFirstAndASmallScreenHoldsKeysBack) {
+  SetActiveScreen(&keys_);
+  ASSERT_EQ(KeybdInit(), KEYBD_OK);
+  ASSERT_TRUE(keys_.Type("a"));
+  keys_.Resize(10, 100);
+  KeyRecord record;
+  EXPECT_EQ(KeybdTest(&record), KEYBD_RESIZED);
+  EXPECT_EQ(KeybdRead(&record), KEYBD_RESIZED);
+  EXPECT_EQ(record.code, 0);
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(record.code, 0x1E61);
+
+  ASSERT_TRUE(keys_.Type("b<Resize 60x3>cd"));
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(record.code, 0x3062);
+  EXPECT_EQ(KeybdCond(&record), KEYBD_NOKEY);
+  EXPECT_TRUE(keys_.ShowingNotice());
+  EXPECT_EQ(keys_.Row(0), "The screen has 60 columns and 3 rows; Qorvin VED needs at");
+  EXPECT_EQ(keys_.Row(1), "least 80 columns and 4 rows.");
+  EXPECT_EQ(keys_.Beeps(), 2);
+  EXPECT_EQ(keys_.PendingKeys(), 0u);
+
+  ASSERT_TRUE(keys_.Type("<Resize 70x30><Resize 80x4>e"));
+  EXPECT_EQ(KeybdRead(&record), KEYBD_RESIZED);
+  EXPECT_FALSE(keys_.ShowingNotice());
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(record.code, 0x1265);
+  EXPECT_EQ(keys_.Beeps(), 2);
+  SetActiveScreen(nullptr);
+}
+
 TEST_F(KeyboardTest, LineIsTruncatedAtTheCapacity) {
   ASSERT_EQ(KeybdInit(), KEYBD_OK);
   keys_.TypeLine("a long answer");

@@ -1,106 +1,233 @@
-// What a terminal sends, turned into PC keys: ESC pairing, Alt and Ctrl+Alt
-// letters, sequences that are dropped whole, characters beyond ASCII.
+// What terminals send, turned into PC keys: the sequences of each family
+// of terminals, ESC pairing for Alt, the timing of split sequences, and
+// characters beyond ASCII. Time is simulated: "{n}" in an input is a pause
+// of n milliseconds before the next byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_codes.hh"
 #include "platform/terminal_keys.hh"
 
 namespace qved::test {
 namespace {
 
-// Feeds the units in order; an empty unit stands for a pause (nothing
-// arrives within the time asked for).
-std::vector<PcKey> Decode(std::deque<TermInput> units) {
-  TerminalKeyDecoder decoder;
-  std::vector<PcKey> keys;
-  auto source = [&units](int) {
-    if (units.empty()) return TermInput::None();
-    TermInput t = units.front();
-    units.pop_front();
-    return t;
-  };
-  PcKey key;
-  while (!units.empty()) {
-    if (decoder.Next(source, key, true)) keys.push_back(key);
+// Bytes and pauses, with a clock that moves only through the pauses and the
+// waits that end without a byte.
+class ScriptedBytes {
+ public:
+  explicit ScriptedBytes(const std::string& input) {
+    for (size_t i = 0; i < input.size(); ++i) {
+      if (input[i] == '{') {
+        const size_t close = input.find('}', i);
+        items_.push_back({-1, std::stoi(input.substr(i + 1, close - i - 1))});
+        i = close;
+      } else {
+        items_.push_back({static_cast<uint8_t>(input[i]), 0});
+      }
+    }
   }
-  return keys;
+
+  int Next(int timeout_ms) {
+    while (!items_.empty()) {
+      Item& item = items_.front();
+      if (item.pause == 0) {
+        const int b = item.byte;
+        items_.pop_front();
+        return b;
+      }
+      if (timeout_ms == 0) return TerminalKeyDecoder::kNoByte;
+      if (timeout_ms < 0 || timeout_ms >= item.pause) {
+        now_ += item.pause;
+        items_.pop_front();
+        continue;
+      }
+      now_ += timeout_ms;
+      item.pause -= timeout_ms;
+      return TerminalKeyDecoder::kNoByte;
+    }
+    if (timeout_ms > 0) now_ += timeout_ms;
+    return TerminalKeyDecoder::kNoByte;
+  }
+  bool Empty() const { return items_.empty(); }
+  int64_t Now() const { return now_; }
+
+ private:
+  struct Item {
+    int byte;
+    int pause;
+  };
+  std::deque<Item> items_;
+  int64_t now_ = 0;
+};
+
+std::string Describe(PcKey key) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X/%04X ", key.code, key.shift);
+  return text;
 }
 
-std::deque<TermInput> Chars(const std::u32string& text) {
-  std::deque<TermInput> units;
-  for (char32_t c : text) units.push_back(c == U'|' ? TermInput::None() : TermInput::Char(c));
-  return units;
+// The keys decoded from `input`, one "code/shift" per key, "beep" for a
+// character that has no key.
+std::string Decode(const std::string& input, TerminalKeyDecoder* decoder = nullptr) {
+  ScriptedBytes bytes(input);
+  TerminalKeyDecoder own({}, [&bytes] { return bytes.Now(); });
+  TerminalKeyDecoder& d = decoder != nullptr ? *decoder : own;
+  auto source = [&bytes](int timeout_ms) { return bytes.Next(timeout_ms); };
+  std::string out;
+  while (!bytes.Empty() || d.HasPending()) {
+    PcKey key;
+    switch (d.Next(source, key, true)) {
+      case DecodeResult::kKey:
+        out += Describe(key);
+        break;
+      case DecodeResult::kUnmappable:
+        out += "beep ";
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
 }
 
-std::vector<uint16_t> Codes(const std::vector<PcKey>& keys) {
-  std::vector<uint16_t> codes;
-  for (const PcKey& k : keys) codes.push_back(k.code);
-  return codes;
+// The same for a key script ("<C-Left>a"), with "<beep>" for a beep.
+std::string Expect(std::string script) {
+  std::string out;
+  for (;;) {
+    const size_t beep = script.find("<beep>");
+    std::vector<PcKey> keys;
+    std::string error;
+    EXPECT_TRUE(ParseKeyScript(script.substr(0, beep), keys, &error)) << error;
+    for (const PcKey& k : keys) out += Describe(k);
+    if (beep == std::string::npos) return out;
+    out += "beep ";
+    script.erase(0, beep + 6);
+  }
 }
 
 struct DecodeCase {
   const char* name;
-  std::u32string input;  // "|" is a pause
-  std::vector<uint16_t> codes;
+  const char* input;
+  const char* keys;
 };
 
 const DecodeCase kCases[] = {
-    {"PlainText", U"aZ1", {0x1E61, 0x2C5A, 0x0231}},
-    {"LoneEscape", U"\x1b|", {0x011B}},
-    {"AltLetter", U"\x1bx", {0x2D00}},
+    // Characters and control keys.
+    {"PlainText", "aZ1", "aZ1"},
+    {"ControlKeys", "\r\t\x7f\x08\x01\n", "<Enter><Tab><BS><BS><C-a><C-Enter>"},
+    {"CodePage437Characters", "\xc3\xa9\xe2\x94\x82", "é│"},
+    {"CharacterOutsideTheCodePageBeeps",
+     "\xe2\x82\xac"
+     "d\xe4\xb8\xad",
+     "<beep>d<beep>"},
+    {"BrokenUtf8Beeps", "\xc3x", "<beep>x"},
+    // Esc and the Alt prefix.
+    {"LoneEscape", "\x1b", "<Esc>"},
+    {"AltLetter", "\x1bx", "<A-x>"},
+    {"AltShiftedLetter", "\x1bX", "<A-X>"},
     {"AltDigit",
-     U"\x1b"
-     U"1",
-     {0x7800}},
-    {"CtrlAltLetter", U"\x1b\x04", {0x2000}},
-    {"AltEnter", U"\x1b\r", {0x1C00}},
-    {"EscapeEscape", U"\x1b\x1b|", {0x011B, 0x011B}},
-    {"UnknownCsiDropped", U"\x1b[99~a", {0x1E61}},
-    {"UnknownCsiWithParametersDropped", U"\x1b[1;2;3Xb", {0x3062}},
-    {"UnknownSs3Dropped", U"\x1bOzc", {0x2E63}},
-    {"AltBracketAlone", U"\x1b[|", {0x1A00}},
-    {"NumericEnter", U"\x1bOM", {0xE00D}},
-    {"Ss3F1", U"\x1bOP", {0x3B00}},
-    {"ControlKeys", U"\r\t\x7f\x08\x01", {0x1C0D, 0x0F09, 0x0E08, 0x0E08, 0x1E01}},
-    {"CodePage437Letter", U"\u00e9\u2502", {0x0082, 0x00B3}},
-    {"NoGlyphDropped",
-     U"\u20ac"
-     U"d",
-     {0x2064}},
+     "\x1b"
+     "1",
+     "<A-1>"},
+    {"CtrlAltLetter", "\x1b\x04", "<C-A-d>"},
+    {"AltEnterAndBackspace", "\x1b\r\x1b\x7f", "<A-Enter><A-BS>"},
+    {"AltEscape", "\x1b\x1b", "<A-Esc>"},
+    {"TwoEscapePresses", "\x1b{200}\x1b", "<Esc><Esc>"},
+    {"AltBeforeASequence", "\x1b\x1b[A\x1b\x1bOP", "<A-Up><A-F1>"},
+    {"AltBracketAlone", "\x1b[", "<A-[>"},
+    {"AltOAlone", "\x1bO", "<A-O>"},
+    {"AltWithANonAsciiCharacterBeeps",
+     "\x1b\xc3\xa9"
+     "a",
+     "<beep>a"},
+    // xterm and its descendants (tmux, screen with xterm keys, PuTTY in
+    // xterm mode): F-keys and cursor keys with every modifier.
+    {"XtermF1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS", "<F1><F2><F3><F4>"},
+    {"XtermF5ToF12", "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~", "<F5><F6><F10><F11><F12>"},
+    {"XtermModifiedF1ToF4", "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[1;7S\x1b[1;6P",
+     "<S-F1><C-F2><A-F3><C-A-F4><C-S-F1>"},
+    {"XtermModifiedF5ToF12", "\x1b[15;2~\x1b[24;5~\x1b[17;7~\x1b[20;3~\x1b[23;4~",
+     "<S-F5><C-F12><C-A-F6><A-F9><S-A-F11>"},
+    {"MetaCountsAsAlt", "\x1b[1;9P\x1b[1;13A", "<A-F1><C-A-Up>"},
+    {"CursorKeysInBothModes", "\x1b[A\x1bOB\x1b[C\x1bOD\x1b[H\x1bOF",
+     "<Up><Down><Right><Left><Home><End>"},
+    {"ModifiedCursorKeys", "\x1b[1;5D\x1b[1;2A\x1b[1;3B\x1b[1;5H\x1b[1;5F\x1b[1;6C",
+     "<C-Left><S-Up><A-Down><C-Home><C-End><C-S-Right>"},
+    {"ModifiedEditingKeys", "\x1b[3;5~\x1b[5;5~\x1b[2;3~\x1b[6;2~",
+     "<C-Del><C-PgUp><A-Ins><S-PgDn>"},
+    {"Backtab", "\x1b[Z", "<Backtab>"},
+    // VT220 forms (tmux's and PuTTY's Home and End, F1-F4 as ESC [ 11 ~).
+    {"Vt220EditingKeys", "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     "<Home><End><Ins><Del><PgUp><PgDn>"},
+    {"Vt220F1ToF4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", "<F1><F2><F3><F4>"},
+    // The Linux console: its own F1-F5, and Shift+F3 to Shift+F10 as the
+    // VT220's F13-F20.
+    {"LinuxF1ToF5", "\x1b[[A\x1b[[B\x1b[[E", "<F1><F2><F5>"},
+    {"LinuxShiftedFunctionKeys", "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[34~",
+     "<S-F3><S-F4><S-F5><S-F6><S-F7><S-F10>"},
+    {"LinuxKeypadCentre", "\x1b[G", "<NumCentre>"},
+    // rxvt.
+    {"RxvtHomeEnd", "\x1b[7~\x1b[8~", "<Home><End>"},
+    {"RxvtModifiers", "\x1b[2$\x1b[5^\x1b[13^\x1b[3@\x1b[a\x1bOd",
+     "<S-Ins><C-PgUp><C-F3><C-S-Del><S-Up><C-Left>"},
+    // The numeric pad in application mode.
+    {"KeypadDigitsAndOperators", "\x1bOp\x1bOu\x1bOx\x1bOy\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn",
+     "<Num0><Num5><Num8><Num9><Num+><Num-><Num*><Num/><Num.>"},
+    {"KeypadEnterAndEquals", "\x1bOM\x1bOX", "<NumEnter>="},
+    {"KeypadWithModifiers", "\x1bO5k\x1bO3o\x1bO2M", "<C-Num+><A-Num/><S-NumEnter>"},
+    {"KeypadCentreWithoutNumLock", "\x1b[E\x1bOE", "<NumCentre><NumCentre>"},
+    // Character keys with modifiers (modifyOtherKeys, "CSI u").
+    {"ModifiedCharacterKeys", "\x1b[27;5;9~\x1b[27;5;13~\x1b[99;5u\x1b[97;3u\x1b[100;7u",
+     "<C-Tab><C-Enter><C-c><A-a><C-A-d>"},
+    // Sequences nobody knows are dropped whole.
+    {"UnknownSequencesDropped", "\x1b[99~a\x1b[1;2;3Xb\x1bOzc\x1b[<0;1;2Md\x1b[?1;2ce", "abcde"},
+    {"BrokenSequenceKeepsTheNextKey", "\x1b[1;\rX", "<Enter>X"},
+    // Split sequences: gaps shorter than the Esc wait are one key, longer
+    // gaps inside a begun sequence too.
+    {"SplitAfterEscape", "\x1b{40}[15~\x1b{90}OP", "<F5><F1>"},
+    {"SplitInsideASequence", "\x1b[1{60};5{300}D\x1bO{80}Q", "<C-Left><F2>"},
+    {"SplitUtf8Character", "\xc3{50}\xa9", "é"},
+    // The Esc key went out before the rest came: the rest is still its key,
+    // never text.
+    {"LateTailIsAKey", "\x1b{150}[15~\x1b{300}[1;5D\x1b{200}OQ", "<Esc><F5><Esc><C-Left><Esc><F2>"},
+    {"TextAfterEscapeIsText", "\x1b{150}[x\x1b{800}[15~", "<Esc>[x<Esc>[15~"},
+    {"IncompleteSequenceDropped", "\x1b[1;5{1500}a", "a"},
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, GivesTheKeys) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(Codes(Decode(Chars(c.input))), c.codes);
+  EXPECT_EQ(Decode(c.input), Expect(c.keys));
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalKeys, DecodeTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalKeysTest, FunctionAndCursorKeysWithModifiers) {
-  const std::vector<PcKey> keys = Decode({
-      TermInput::Function(3, kModShift),
-      TermInput::Grey(GreyKey::kLeft, kModCtrl),
-      TermInput::Named(NamedKey::kBacktab, 0),
-      TermInput::Char(0x1b),
-      TermInput::Function(5, 0),  // ESC before a key: Alt with that key
-      TermInput::Ignored(),
-      TermInput::Grey(GreyKey::kUp, 0),
-  });
-  EXPECT_EQ(Codes(keys), (std::vector<uint16_t>{0x5600, 0x73E0, 0x0F00, 0x6C00, 0x48E0}));
-  EXPECT_EQ(keys[0].shift & kShiftLeft, kShiftLeft);
-  EXPECT_EQ(keys[3].shift & kShiftAlt, kShiftAlt);
+// A terminal whose description has forms of its own (ESC A for Up on the
+// VT52 kind) gets them before the Alt reading.
+TEST(TerminalKeysTest, SequencesOfTheTerminalsDescription) {
+  TerminalKeyDecoder decoder;
+  decoder.AddSequence("A", PcGreyKey(GreyKey::kUp, 0));
+  decoder.AddSequence("[M", PcFunctionKey(1, 0));
+  EXPECT_EQ(Decode("\x1b"
+                   "A\x1b[M\x1b"
+                   "B",
+                   &decoder),
+            Expect("<Up><F1><A-B>"));
 }
 
-TEST(TerminalKeysTest, NothingWaiting) {
+TEST(TerminalKeysTest, NothingWaitingAndInterruptedWaits) {
   TerminalKeyDecoder decoder;
   PcKey key;
-  EXPECT_FALSE(decoder.Next([](int) { return TermInput::None(); }, key, false));
+  EXPECT_EQ(decoder.Next([](int) { return TerminalKeyDecoder::kNoByte; }, key, false),
+            DecodeResult::kNone);
+  EXPECT_EQ(decoder.Next([](int) { return TerminalKeyDecoder::kInterrupt; }, key, true),
+            DecodeResult::kInterrupted);
 }
 
 }  // namespace

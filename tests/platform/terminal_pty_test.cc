@@ -1,5 +1,7 @@
-// The ncurses terminal in-process on a pseudo-terminal: only rows that
-// changed are sent, and keys read through terminfo arrive as PC codes.
+// The terminal in-process on a pseudo-terminal: only rows that changed are
+// sent, every common terminal's keys arrive as PC key records, colours
+// follow what the terminal has, and terminals that cannot show a full
+// screen are refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keyboard_codes.hh"
@@ -21,6 +25,16 @@
 namespace qved::test {
 namespace {
 
+std::string Describe(const std::vector<PcKey>& keys) {
+  std::string out;
+  for (const PcKey& k : keys) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X/%04X ", k.code, k.shift);
+    out += text;
+  }
+  return out;
+}
+
 class TerminalPtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +43,7 @@ class TerminalPtyTest : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     setenv("TERM", "xterm-256color", 1);
+    unsetenv("ESCDELAY");
     unsetenv("LINES");
     unsetenv("COLUMNS");
     out_ = fdopen(dup(slave_), "w");
@@ -94,25 +109,138 @@ TEST_F(TerminalPtyTest, SendsOnlyChangedRows) {
   EXPECT_EQ(terminal_->RowsSent(), 26u);
 }
 
-TEST_F(TerminalPtyTest, KeysThroughTerminfo) {
-  // F1, Ctrl+Left, numeric Enter, an unknown sequence, Alt+x, a letter.
-  Send(
-      "\x1bOP\x1b[1;5D\x1bOM\x1b[99;9~\x1bx"
-      "a\xc3\xa9");
-  std::vector<uint16_t> codes;
+// Raw bytes as each kind of terminal sends them, through a pseudo-terminal
+// into the terminal's key read, with real gaps between chunks: "{n}" waits n
+// milliseconds before the rest is written. Keys are compared whole, shift
+// state included.
+struct PtyKeyCase {
+  const char* name;
+  const char* term;
+  const char* input;
+  const char* keys;  // a key script
+};
+
+const PtyKeyCase kPtyKeyCases[] = {
+    {"XtermFunctionKeysWithModifiers", "xterm-256color",
+     "\x1bOP\x1b[1;2P\x1b[15;5~\x1b[1;3R\x1b[24;2~\x1b[1;7P\x1b[1;6S",
+     "<F1><S-F1><C-F5><A-F3><S-F12><C-A-F1><C-S-F4>"},
+    {"XtermGreyKeys", "xterm-256color", "\x1bOA\x1b[1;3A\x1b[3;5~\x1b[1;5D\x1b[1;5H\x1b[Z\x1bOM",
+     "<Up><A-Up><C-Del><C-Left><C-Home><Backtab><NumEnter>"},
+    {"XtermAltAndText", "xterm-256color",
+     "\x1bx\x1b\x1b"
+     "a\xc3\xa9",
+     "<A-x><A-Esc>aé"},
+    {"EightColourXtermVt220Forms", "xterm", "\x1b[1~\x1b[4~\x1b[11~\x1b[14~",
+     "<Home><End><F1><F4>"},
+    {"EightColourXtermKeypad", "xterm", "\x1bOp\x1bOu\x1bOx\x1bOk\x1bOm\x1bOj\x1bOo",
+     "<Num0><Num5><Num8><Num+><Num-><Num*><Num/>"},
+    {"ScreenModifiedKeys", "screen", "\x1b[1;2P\x1b[1;5D\x1b[1;5H\x1b[1;5F\x1b[15;3~\x1b[1;7S",
+     "<S-F1><C-Left><C-Home><C-End><A-F5><C-A-F4>"},
+    {"Screen256ModifiedKeys", "screen-256color", "\x1b[1;5C\x1b[24;5~\x1b[1~\x1b[4~",
+     "<C-Right><C-F12><Home><End>"},
+    {"TmuxKeys", "tmux-256color", "\x1b[1~\x1b[4~\x1b[1;5A\x1b[1;2Q", "<Home><End><C-Up><S-F2>"},
+    {"LinuxConsoleKeys", "linux", "\x1b[[A\x1b[[E\x1b[25~\x1b[34~\x1b[23~\x1b[A\x1b[G",
+     "<F1><F5><S-F3><S-F10><F11><Up><NumCentre>"},
+    {"Vt100Keys", "vt100", "\x1bOA\x1b[D\x1bOP", "<Up><Left><F1>"},
+    {"Vt220Keys", "vt220", "\x1b[17~\x1b[2~\x1b[6~", "<F6><Ins><PgDn>"},
+    {"SplitSequences", "xterm-256color", "\x1b{40}[15~\x1b[1{60};5D\x1bO{30}Q", "<F5><C-Left><F2>"},
+    {"LateTailAfterEsc", "xterm-256color", "\x1b{300}[17~x", "<Esc><F6>x"},
+    {"LoneEscThenText", "xterm-256color", "\x1b{300}ab", "<Esc>ab"},
+};
+
+class PtyKeyTest : public ::testing::TestWithParam<PtyKeyCase> {};
+
+TEST_P(PtyKeyTest, GivesTheKeyRecords) {
+  const PtyKeyCase& c = GetParam();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  setenv("TERM", c.term, 1);
+  unsetenv("ESCDELAY");
+  FILE* out = fdopen(dup(slave), "w");
+  FILE* in = fdopen(dup(slave), "r");
+  std::string error;
+  std::unique_ptr<Terminal> terminal = Terminal::Open(&error, out, in);
+  ASSERT_TRUE(terminal) << error;
+  // The writer keeps the gaps real while the keys are read; Ctrl+] after a
+  // pause marks the end.
+  std::thread writer([&] {
+    const std::string input = std::string(c.input) + "{250}\x1d";
+    size_t i = 0;
+    while (i < input.size()) {
+      if (input[i] == '{') {
+        const size_t close = input.find('}', i);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::stoi(input.substr(i + 1, close - i - 1))));
+        i = close + 1;
+        continue;
+      }
+      const size_t next = input.find('{', i);
+      const std::string chunk = input.substr(i, next == std::string::npos ? next : next - i);
+      (void)!write(master, chunk.data(), chunk.size());
+      i += chunk.size();
+    }
+  });
+  std::vector<PcKey> keys;
+  const PcKey end_marker = PcControlKey(0x1D);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   PcKey key;
-  while (codes.size() < 6 && terminal_->Read(key, true)) codes.push_back(key.code);
-  EXPECT_EQ(codes, (std::vector<uint16_t>{0x3B00, 0x73E0, 0xE00D, 0x2D00, 0x1E61, 0x0082}));
-  EXPECT_FALSE(terminal_->Read(key, false));
+  while (std::chrono::steady_clock::now() < deadline) {
+    const KeyRead r = terminal->Read(key, false);
+    if (r == KeyRead::kNone) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    ASSERT_EQ(r, KeyRead::kKey);
+    if (key == end_marker) break;
+    keys.push_back(key);
+  }
+  writer.join();
+  std::vector<PcKey> expected;
+  ASSERT_TRUE(ParseKeyScript(c.keys, expected, &error)) << error;
+  EXPECT_EQ(Describe(keys), Describe(expected));
+  terminal.reset();
+  char buffer[4096];
+  pollfd p{master, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && read(master, buffer, sizeof buffer) > 0) {
+  }
+  std::fclose(out);
+  std::fclose(in);
+  close(slave);
+  close(master);
 }
 
-TEST_F(TerminalPtyTest, ModifiedFunctionAndCursorKeys) {
-  // xterm's Shift+F1, Ctrl+F5, Alt+F3, Shift+F12, Alt+Up, Ctrl+Del, Backtab.
-  Send("\x1b[1;2P\x1b[15;5~\x1b[1;3R\x1b[24;2~\x1b[1;3A\x1b[3;5~\x1b[Z");
-  std::vector<uint16_t> codes;
-  PcKey key;
-  while (codes.size() < 7 && terminal_->Read(key, true)) codes.push_back(key.code);
-  EXPECT_EQ(codes, (std::vector<uint16_t>{0x5400, 0x6200, 0x6A00, 0x8800, 0x9800, 0x93E0, 0x0F00}));
+INSTANTIATE_TEST_SUITE_P(Terminals, PtyKeyTest, ::testing::ValuesIn(kPtyKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalPtyTest, ColoursOfAnEightColourTerminal) {
+  terminal_.reset();
+  setenv("TERM", "xterm", 1);
+  std::string error;
+  terminal_ = Terminal::Open(&error, out_, in_);
+  ASSERT_TRUE(terminal_) << error;
+  EXPECT_EQ(terminal_->Colours(), 8);
+  EXPECT_TRUE(terminal_->Mode().colour);
+  setenv("TERM", "vt100", 1);
+  terminal_.reset();
+  terminal_ = Terminal::Open(&error, out_, in_);
+  ASSERT_TRUE(terminal_) << error;
+  EXPECT_EQ(terminal_->Colours(), 0);
+  EXPECT_FALSE(terminal_->Mode().colour);
+}
+
+TEST_F(TerminalPtyTest, TerminalsThatCannotPlaceTheCursorAreRefused) {
+  terminal_.reset();
+  Drain();
+  std::string error;
+  setenv("TERM", "dumb", 1);
+  EXPECT_FALSE(Terminal::Open(&error, out_, in_));
+  EXPECT_NE(error.find("\"dumb\" cannot place the cursor"), std::string::npos) << error;
+  setenv("TERM", "no-such-terminal", 1);
+  EXPECT_FALSE(Terminal::Open(&error, out_, in_));
+  EXPECT_NE(error.find("\"no-such-terminal\" is not known here"), std::string::npos) << error;
 }
 
 // A program run by the editor gets the terminal out of full-screen mode; on

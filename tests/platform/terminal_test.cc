@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/cp437.hh"
@@ -38,20 +41,37 @@ class PtyRun {
     vterm_free(vt_);
   }
 
-  bool Start(const std::string& program) {
+  // Runs `program` as the terminal's only program, or (`shell`) an
+  // interactive shell with job control that the test types commands into.
+  bool Start(const std::string& program, const char* term = "xterm-256color", bool shell = false) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
     if (pid_ < 0) return false;
     if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", term, 1);
       setenv("LANG", "C.UTF-8", 1);
+      setenv("PS1", "$ ", 1);
       unsetenv("LC_ALL");
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      unsetenv("ESCDELAY");
+      if (shell) {
+        execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+      } else {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     return true;
+  }
+  pid_t Pid() const { return pid_; }
+  // Everything the program sent.
+  const std::string& Sent() const { return sent_; }
+
+  // The terminal goes away, as when its window is closed.
+  void HangUp() {
+    close(fd_);
+    fd_ = -1;
   }
 
   // Reads output until nothing more arrives for `quiet_ms`.
@@ -63,6 +83,7 @@ class PtyRun {
       if (poll(&p, 1, quiet_ms) <= 0) return;
       const ssize_t n = read(fd_, buffer, sizeof buffer);
       if (n <= 0) return;
+      sent_.append(buffer, static_cast<size_t>(n));
       vterm_input_write(vt_, buffer, static_cast<size_t>(n));
     }
   }
@@ -122,7 +143,7 @@ class PtyRun {
   }
 
   // The terminal changes size, as a window manager would do it.
-  void Resize(int rows, int cols) {
+  void Resize(int rows, int cols, bool settle = true) {
     rows_ = rows;
     cols_ = cols;
     vterm_set_size(vt_, rows, cols);
@@ -130,18 +151,30 @@ class PtyRun {
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
     ioctl(fd_, TIOCSWINSZ, &size);
-    Settle();
+    if (settle) Settle();
   }
 
-  // The exit status, or -1 when the program did not end in time.
+  // The screen's rows joined, as the terminal shows them.
+  std::string All() {
+    std::string all;
+    for (int r = 0; r < rows_; ++r) all += Row(r) + "\n";
+    return all;
+  }
+
+  // The exit status, 128 + the signal when a signal ended it, or -1 when
+  // the program did not end in time.
   int Wait(int limit_ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (std::chrono::steady_clock::now() < end) {
-      Settle(20, 100);
+      if (fd_ >= 0) {
+        Settle(20, 100);
+      } else {
+        usleep(20000);
+      }
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
     }
     return -1;
@@ -154,6 +187,7 @@ class PtyRun {
   }
 
   int rows_, cols_;
+  std::string sent_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   pid_t pid_ = -1;
@@ -207,19 +241,156 @@ TEST(TerminalTest, DemoInAPseudoTerminal) {
   EXPECT_EQ(run.Wait(), 0);
 }
 
-TEST(TerminalTest, ResizeIsNoticed) {
+// A change of size is laid out and drawn at once, before the next key: a
+// key typed in the same moment lands in the new layout. Below 80x4 a notice
+// replaces the screen and keys typed at it do nothing; growing back draws
+// everything again.
+TEST(TerminalTest, ResizeIsDrawnAtOnceAndATooSmallScreenShowsANotice) {
   PtyRun run(24, 80);
   ASSERT_TRUE(run.Start(kDemo));
   ExpectRow(run, 0, " Display services demonstration");
+  run.Text(U"An");
+  ExpectRow(run, 2, " Name . . . .  An");
+
   run.Resize(30, 100);
-  // The next key finds the new size: the form is laid out again and the
-  // OIA moves to the new last row.
-  run.Text(U"Z");
-  ExpectRow(run, 2, " Name . . . .  Z");
-  EXPECT_TRUE(run.Await([&] { return run.Row(29).find("/") != std::string::npos; })) << run.Row(29);
+  EXPECT_TRUE(run.Await([&] { return run.Row(29).ends_with("3/ 16"); })) << run.All();
   EXPECT_EQ(run.Row(23), "");
+  ExpectRow(run, 2, " Name . . . .  An");
+
+  run.Resize(20, 60);
+  EXPECT_TRUE(run.Await([&] {
+    return run.Row(0) == "The screen has 60 columns and 20 rows; Qorvin VED needs at";
+  })) << run.All();
+  EXPECT_EQ(run.Row(1), "least 80 columns and 4 rows.");
+  run.Text(U"xy");
+  EXPECT_EQ(run.Row(2), "");
+
+  // The key follows the new size at once; it goes where the new layout
+  // puts the cursor (the first field), not where the old one had it.
+  run.Resize(26, 90, false);
+  run.Text(U"Z");
+  ExpectRow(run, 0, " Display services demonstration");
+  ExpectRow(run, 2, " Name . . . .  Zn");
+  ExpectRow(run, 10, " Enter commits, F12 rolls back, Esc resets, F3 ends.");
+  EXPECT_TRUE(run.Await([&] { return run.Row(25).ends_with("3/17"); })) << run.All();
   run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
   EXPECT_EQ(run.Wait(), 0);
+}
+
+// TERM=xterm has 8 colours: the bright foregrounds are drawn bold.
+TEST(TerminalTest, EightColourTerminalShowsTheColours) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start(kDemo, "xterm"));
+  ExpectRow(run, 3, " City . . . .  Springfield");
+  struct Expected {
+    int row, col;
+    int fg, bg;
+    bool bold;
+  };
+  const Expected cells[] = {
+      {0, 1, 7, 0, true},    // title: bright white on black (0x0F)
+      {2, 1, 6, 0, true},    // label: bright cyan (0x0B)
+      {3, 15, 2, 0, true},   // input field: bright green (0x0A)
+      {23, 0, 7, 4, true},   // OIA: bright white on blue (0x1F)
+      {23, 20, 7, 4, true},  //
+  };
+  for (const Expected& e : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << e.row << " column " << e.col);
+    const VTermScreenCell cell = run.Cell(e.row, e.col);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+    EXPECT_EQ(cell.fg.indexed.idx, e.fg);
+    EXPECT_EQ(cell.bg.indexed.idx, e.bg);
+    EXPECT_EQ(cell.attrs.bold != 0, e.bold);
+  }
+  run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+// The pid of the program `name` that `parent` started.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      const size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      char state;
+      pid_t ppid;
+      rest >> state >> ppid;
+      if (ppid == parent && line.substr(open + 1, close - open - 1) == name)
+        return static_cast<pid_t>(std::stoi(line.substr(0, open)));
+    }
+    usleep(20000);
+  }
+  return -1;
+}
+
+// Stopped from outside and continued by the shell's fg, the program takes
+// the terminal back, keypad mode included, before it reads the next key.
+TEST(TerminalTest, StopAndContinueUnderAShell) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start("", "xterm-256color", true));
+  EXPECT_TRUE(run.Await([&] { return run.Row(0).starts_with("$"); })) << run.All();
+  run.Raw(kDemo + "\r");
+  ExpectRow(run, 0, " Display services demonstration");
+  run.Key(VTERM_KEY_DOWN);
+  EXPECT_EQ(run.CursorPos().row, 3);
+  const pid_t demo = ChildNamed(run.Pid(), "dps_demo");
+  ASSERT_GT(demo, 0);
+
+  ASSERT_EQ(kill(demo, SIGTSTP), 0);
+  EXPECT_TRUE(run.Await([&] { return run.All().find("Stopped") != std::string::npos; }))
+      << run.All();
+  const size_t stopped_at = run.Sent().size();
+  // Keypad mode was given back with the terminal.
+  EXPECT_NE(run.Sent().rfind("\x1b[?1l"), std::string::npos);
+
+  run.Raw("fg\r");
+  ExpectRow(run, 0, " Display services demonstration");
+  EXPECT_TRUE(run.Await([&] {
+    return run.Sent().find("\x1b[?1h", stopped_at) != std::string::npos;
+  })) << "keypad mode is not on again before the first key";
+  run.Key(VTERM_KEY_UP);
+  EXPECT_TRUE(run.Await([&] { return run.CursorPos().row == 2; }));
+  run.Text(U"Ok");
+  ExpectRow(run, 2, " Name . . . .  Ok");
+  run.Key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  EXPECT_TRUE(run.Await(
+      [&] { return run.Row(0).starts_with("$") || run.All().find("\n$") != std::string::npos; }));
+}
+
+// A request to end (SIGTERM) and the loss of the terminal (its window
+// closed: SIGHUP, and reads fail) end the program in order: full-screen and
+// keypad modes are left and the program exits by itself.
+TEST(TerminalTest, TerminationAndHangupEndInOrder) {
+  {
+    PtyRun run(24, 80);
+    ASSERT_TRUE(run.Start(kDemo));
+    ExpectRow(run, 0, " Display services demonstration");
+    ASSERT_EQ(kill(run.Pid(), SIGTERM), 0);
+    EXPECT_EQ(run.Wait(), 0);
+    const std::string& sent = run.Sent();
+    const size_t left = sent.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(sent.find("\x1b[?1l", left > 40 ? left - 40 : 0), std::string::npos);
+  }
+  {
+    PtyRun run(24, 80);
+    ASSERT_TRUE(run.Start(kDemo));
+    ExpectRow(run, 0, " Display services demonstration");
+    run.HangUp();
+    EXPECT_EQ(run.Wait(), 0);
+  }
+}
+
+TEST(TerminalTest, TerminalsWithoutCursorAddressingAreRefused) {
+  PtyRun run(24, 80);
+  ASSERT_TRUE(run.Start(kDemo, "dumb"));
+  EXPECT_EQ(run.Wait(), 1);
+  EXPECT_NE(run.Sent().find("\"dumb\" cannot place the cursor"), std::string::npos) << run.Sent();
 }
 
 TEST(TerminalTest, OnlyCtrlCInterrupts) {
