@@ -16,6 +16,7 @@
 #include "platform/os_console.hh"
 #include "platform/os_hangup.hh"
 #include "platform/terminal_signals.hh"
+#include "platform/terminal_type.hh"
 
 namespace qved {
 namespace {
@@ -64,25 +65,16 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
   const char* type = std::getenv("TERM");
   const std::string term = type != nullptr && *type != 0 ? type : "unknown";
+  if (const char* problem = TerminalTypeProblem(fileno(out))) {
+    if (error) *error = "The terminal type \"" + term + "\" " + problem;
+    return nullptr;
+  }
   SCREEN* screen = newterm(nullptr, out, in);
   if (screen == nullptr) {
-    if (error)
-      *error = "The terminal type \"" + term +
-               "\" is not known here, so the full screen cannot be shown (check TERM).";
+    if (error) *error = "The terminal type \"" + term + "\" " + kTerminalTypeUnknown;
     return nullptr;
   }
   set_term(screen);
-  // A terminal that cannot place the cursor would show the screen as a
-  // stream of garbage.
-  const char* cup = tigetstr("cup");
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || tigetflag("hc") > 0) {
-    endwin();
-    delscreen(screen);
-    if (error)
-      *error = "The terminal type \"" + term +
-               "\" cannot place the cursor, so the full screen cannot be shown (check TERM).";
-    return nullptr;
-  }
   std::unique_ptr<Terminal> t(new Terminal());
   t->screen_ = screen;
   t->in_fd_ = fileno(in);

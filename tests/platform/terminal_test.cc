@@ -396,8 +396,9 @@ TEST(TerminalTest, TerminalsWithoutCursorAddressingAreRefused) {
 TEST(TerminalTest, OnlyCtrlCInterrupts) {
   PtyRun run(24, 80);
   ASSERT_TRUE(run.Start(kDemo));
-  run.Settle(150);
-  // The quit and suspend characters are keys like any other.
+  // Once the screen is up (the terminal is in the program's modes), the
+  // quit and suspend characters are keys like any other.
+  ExpectRow(run, 0, " Display services demonstration");
   run.Raw("\x1c\x1a");
   run.Text(U"Q");
   ExpectRow(run, 2, " Name . . . .  Q");
