@@ -33,7 +33,9 @@ OsCode OsHangupOn() {
   // Reads and writes carry on; a waiting key read sees the flag.
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < 2; ++i) {
-    if (sigaction(kSignals[i], &action, &g_previous[i]) != 0) {
+    // A signal the program was started to ignore (nohup) stays ignored.
+    if (sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 ||
+        (g_previous[i].sa_handler != SIG_IGN && sigaction(kSignals[i], &action, nullptr) != 0)) {
       const int error = errno;
       for (int j = 0; j < i; ++j) sigaction(kSignals[j], &g_previous[j], nullptr);
       return OsFailWithErrno(error);

@@ -17,7 +17,8 @@
 
 namespace qved {
 
-// Installs the handlers; the previous actions are kept for `OsHangupOff`.
+// Installs the handlers, except for a signal the program was started to
+// ignore (nohup); the previous actions are kept for `OsHangupOff`.
 [[nodiscard]] OsCode OsHangupOn();
 // Restores the actions that were in place before `OsHangupOn`.
 OsCode OsHangupOff();

@@ -159,9 +159,11 @@ void Terminal::SetUpColours() {
 
 void Terminal::Suspend() {
   endwin();
+  StopsAsTheShellExpects(true);
 }
 
 void Terminal::Resume() {
+  StopsAsTheShellExpects(false);
   refresh();
   // Keypad transmit mode was left with the terminal.
   keypad(stdscr, TRUE);

@@ -35,8 +35,22 @@ void TerminalSignalsOn() {
   action.sa_handler = OnTerminalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  for (int i = 0; i < kCount; ++i) {
+    sigaction(kSignals[i], nullptr, &g_previous[i]);
+    // A stop request the program was started to ignore stays ignored.
+    if (kSignals[i] == SIGTSTP && g_previous[i].sa_handler == SIG_IGN) continue;
+    sigaction(kSignals[i], &action, nullptr);
+  }
   g_installed = true;
+}
+
+void StopsAsTheShellExpects(bool plainly) {
+  if (!g_installed || g_previous[1].sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = plainly ? SIG_DFL : OnTerminalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 void TerminalSignalsOff() {

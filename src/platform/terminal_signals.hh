@@ -12,6 +12,11 @@ namespace qved {
 void TerminalSignalsOn();
 void TerminalSignalsOff();
 
+// While the terminal is handed to another program, a stop request stops
+// the editor with it, plainly (`plainly` true); afterwards it is taken
+// between keys again.
+void StopsAsTheShellExpects(bool plainly);
+
 // Each returns whether its signal came since the last call, and forgets it.
 bool TakeWindowChanged();
 bool TakeStopRequest();
