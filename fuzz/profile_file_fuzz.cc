@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t option = 1; option < kProfileOptionCount; ++option) {
     const std::string shown = Shown(p, option);
     EditProfile again = p;
-    const auto operands = SplitOperands(shown);
+    const auto operands = SplitProfileOperands(shown);
     if (!shown.empty() && !ParseProfileOption(option, again, operands) && option != kOptLrecl &&
         option != kOptBounds) {
       std::abort();

@@ -240,7 +240,7 @@ int FindProfileOption(std::string_view keyword) {
   return -1;
 }
 
-std::vector<std::string_view> SplitOperands(std::string_view text) {
+std::vector<std::string_view> SplitProfileOperands(std::string_view text) {
   std::vector<std::string_view> out;
   size_t i = 0;
   while (i < text.size()) {

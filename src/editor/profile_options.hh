@@ -3,7 +3,7 @@
 // of the profile file and of every search), each with its keyword, a parse
 // operation and a format operation.
 //
-// A value is given as the operands of a command line (`SplitOperands`).
+// A value is given as the operands of a command line (`SplitProfileOperands`).
 // Keyword values (ON, OFF, CRLF, PROMPT ...) are upper-cased before they are
 // compared; letter values are decided by the operand's first character,
 // compared as it stands with the table's upper-case letters (so "Variable"
@@ -73,7 +73,7 @@ int FindProfileOption(std::string_view keyword);
 
 // Command operands: split at blanks and commas; a quoted string (single or
 // double quotes, a doubled quote inside) is one operand, quotes included.
-std::vector<std::string_view> SplitOperands(std::string_view text);
+std::vector<std::string_view> SplitProfileOperands(std::string_view text);
 
 // Sets option n (1..42) from its operands; false when the value is rejected
 // (LRECL and BOUNDS apply their corrections and report them as false).

@@ -54,7 +54,7 @@ bool ReadFrom(const std::string& path, EditProfile& profile) {
     }
     if (!RecHasRecord(file)) break;
     const std::string_view line = RecRecordText(file);
-    std::vector<std::string_view> words = SplitOperands(line);
+    std::vector<std::string_view> words = SplitProfileOperands(line);
     if (words.empty()) continue;
     std::string keyword(words[0]);
     for (char& c : keyword) c = CharToUpper(c);
@@ -263,7 +263,7 @@ bool ZeprPut(EditProfile* current, std::string_view name, std::string_view value
   for (char& c : keyword) c = CharToUpper(c);
   const int option = FindProfileOption(keyword);
   if (option < 1) return false;
-  return ParseProfileOption(static_cast<uint16_t>(option), *current, SplitOperands(value));
+  return ParseProfileOption(static_cast<uint16_t>(option), *current, SplitProfileOperands(value));
 }
 
 }  // namespace qved

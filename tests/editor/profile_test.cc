@@ -90,7 +90,7 @@ TEST(ProfileOptions, ParseAndShow) {
     EditProfile p = Default();
     const int option = FindProfileOption(c.keyword);
     ASSERT_GE(option, 0);
-    const bool taken = ParseProfileOption(uint16_t(option), p, SplitOperands(c.operands));
+    const bool taken = ParseProfileOption(uint16_t(option), p, SplitProfileOperands(c.operands));
     // BOUNDS corrections apply and still count as taken.
     if (std::string(c.keyword) != "BOUNDS") {
       EXPECT_EQ(taken, c.taken);
@@ -114,10 +114,10 @@ TEST(ProfileOptions, RecordLengthMovesTheBounds) {
 
 TEST(ProfileOptions, XlatebcSetsBothFormats) {
   EditProfile p = Default();
-  ASSERT_TRUE(ParseProfileOption(kOptXlatebc, p, SplitOperands("T")));
+  ASSERT_TRUE(ParseProfileOption(kOptXlatebc, p, SplitProfileOperands("T")));
   EXPECT_TRUE(p.input_format & kRecDisplayXlate);
   EXPECT_TRUE(p.output_format & kRecDisplayXlate);
-  ASSERT_TRUE(ParseProfileOption(kOptXlatebc, p, SplitOperands("B")));
+  ASSERT_TRUE(ParseProfileOption(kOptXlatebc, p, SplitProfileOperands("B")));
   EXPECT_FALSE((p.input_format | p.output_format) & kRecDisplayXlate);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ProfileStoreTest, EveryOptionSurvivesItsFile) {
                                                                {kOptImacro, "START"},
                                                                {kOptMaskline, "'/* \"x\" */'"},
                                                                {kOptTabsline, "'   *'"}}) {
-    ASSERT_TRUE(ParseProfileOption(option, p, SplitOperands(operands))) << option;
+    ASSERT_TRUE(ParseProfileOption(option, p, SplitProfileOperands(operands))) << option;
   }
   ASSERT_TRUE(store.WriteProfileFile(p));
   EditProfile back = store.default_copy();
@@ -234,16 +234,16 @@ TEST_F(ProfileStoreTest, OpenStoreReleaseAndLocking) {
   ASSERT_TRUE(store.OpenProfile("TXT", session_a));
   ASSERT_TRUE(store.OpenProfile("TXT", session_b));
   EXPECT_EQ(store.UseCount("TXT"), 2);
-  ASSERT_TRUE(ParseProfileOption(kOptCaps, session_a, SplitOperands("ON")));
+  ASSERT_TRUE(ParseProfileOption(kOptCaps, session_a, SplitProfileOperands("ON")));
   ASSERT_TRUE(store.CloseProfile("TXT", session_a));
   EXPECT_EQ(session_a.name->length, 0);
   EXPECT_NE(ReadAll(File("TXT")).find("CAPS ON"), std::string::npos);
   // LOCK: stored and written one last time, then changes stay in the session.
-  ASSERT_TRUE(ParseProfileOption(kOptLock, session_b, SplitOperands("Y")));
+  ASSERT_TRUE(ParseProfileOption(kOptLock, session_b, SplitProfileOperands("Y")));
   ASSERT_TRUE(store.StoreProfile("TXT", session_b));
   EXPECT_EQ(session_b.lock, kLockYes);
   EXPECT_NE(ReadAll(File("TXT")).find("LOCK Y"), std::string::npos);
-  ASSERT_TRUE(ParseProfileOption(kOptHex, session_b, SplitOperands("ON")));
+  ASSERT_TRUE(ParseProfileOption(kOptHex, session_b, SplitProfileOperands("ON")));
   ASSERT_TRUE(store.CloseProfile("TXT", session_b));
   EXPECT_NE(ReadAll(File("TXT")).find("HEX OFF"), std::string::npos);
   EXPECT_EQ(store.UseCount("TXT"), 0);
@@ -259,7 +259,7 @@ TEST_F(ProfileStoreTest, StoringDefaultRenewsTheDefaultCopy) {
   ASSERT_TRUE(store.InitProfiles());
   EditProfile current;
   ASSERT_TRUE(store.OpenProfile("DEFAULT", current));
-  ASSERT_TRUE(ParseProfileOption(kOptLrecl, current, SplitOperands("72")));
+  ASSERT_TRUE(ParseProfileOption(kOptLrecl, current, SplitProfileOperands("72")));
   ASSERT_TRUE(store.CloseProfile("DEFAULT", current));
   EXPECT_EQ(store.default_copy().lrecl, 72);
   EXPECT_EQ(store.LoadProfile("NEWONE")->lrecl, 72);  // new profiles start from it
@@ -271,9 +271,9 @@ TEST_F(ProfileStoreTest, SwitchingBringsTheSessionInLine) {
   ASSERT_TRUE(store.OpenProfile("A", session.profile()));
   ASSERT_TRUE(session.Open());
   EditProfile* b = store.LoadProfile("B");
-  ASSERT_TRUE(ParseProfileOption(kOptLrecl, *b, SplitOperands("32000")));
-  ASSERT_TRUE(ParseProfileOption(kOptBounds, *b, SplitOperands("2 60")));
-  ASSERT_TRUE(ParseProfileOption(kOptMaskline, *b, SplitOperands("'# '")));
+  ASSERT_TRUE(ParseProfileOption(kOptLrecl, *b, SplitProfileOperands("32000")));
+  ASSERT_TRUE(ParseProfileOption(kOptBounds, *b, SplitProfileOperands("2 60")));
+  ASSERT_TRUE(ParseProfileOption(kOptMaskline, *b, SplitProfileOperands("'# '")));
   ASSERT_TRUE(store.SwitchProfile("B", session));
   EXPECT_EQ(session.profile().name->view(), "B");
   EXPECT_EQ(session.profile().lrecl, 4000);  // the session's line-length limit
