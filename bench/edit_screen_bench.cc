@@ -41,7 +41,8 @@ std::string BigFile() {
     const int indent = static_cast<int>((seed >> 16) % 5) * 2;
     const int words = 3 + static_cast<int>((seed >> 8) % 8);
     std::string line(indent, ' ');
-    for (int w = 0; w < words; ++w) line += (w % 3 == 0 ? "value" : "buffer") + std::to_string(w) + " ";
+    for (int w = 0; w < words; ++w)
+      line += (w % 3 == 0 ? "value" : "buffer") + std::to_string(w) + " ";
     out << line << "\n";
   }
   return path;

@@ -555,7 +555,14 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) 
     (void)DpsUpdatePart(area->part);
   }
   (void)PanMessage(*area, in.panel);
-  in.screen.ShowEditCursor(area->part);
+  if (in.screen.cursor_row() != 0xFFFF) {
+    in.screen.ShowEditCursor(area->part);
+  } else if (in.view.cursor_class == kCursorOutside) {
+    // After a command the cursor goes back to the start of the command line.
+    PanInputField field;
+    if (PanFirstInput(in.panel, &field) == 1)
+      (void)DpsSetCsrPos(area->part, field.row, static_cast<uint16_t>(field.column + 1), 0);
+  }
 }
 
 bool EditApplication::HasCommandLine(AppControl&) {

@@ -261,6 +261,10 @@ uint16_t EditScreen::HomeColumn(LineHandle line) {
 
 void EditScreen::PlaceEditCursor(bool after_enter) {
   const EditGeometry& g = geometry_;
+  // A record that a cleanup pass gave back has no kind any more.
+  if (view_.top && !(store_.Kind(view_.top) & kLineKindMask)) view_.top = LineHandle();
+  if (view_.cursor_line && !(store_.Kind(view_.cursor_line) & kLineKindMask))
+    view_.cursor_line = LineHandle();
   view_.top = NearestDisplayable(store_, view_.top);
   if (view_.cursor_line && !(store_.Kind(view_.cursor_line) & kMaskDisplayable))
     view_.cursor_line = NearestDisplayable(store_, view_.cursor_line);

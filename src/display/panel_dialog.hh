@@ -28,8 +28,7 @@ class PanelDialog : public AppDriver {
   };
   explicit PanelDialog(OutputSink* output = nullptr) : output_(output) {}
 
-  bool Message(AppMessage message, AppControl& control,
-               const AppInteraction& interaction) override;
+  bool Message(AppMessage message, AppControl& control, const AppInteraction& interaction) override;
   bool HasCommandLine(AppControl& control) override;
   bool CursorOnCommandLine(AppControl& control) override;
   void PutCursorOnCommandLine(AppControl& control) override;

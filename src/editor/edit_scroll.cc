@@ -85,6 +85,11 @@ uint32_t ScrollCount(const ScrollAmount& amount, uint32_t page) {
 
 LineHandle NearestDisplayable(const LineStore& store, LineHandle line) {
   if (!line) return store.list().first;
+  // An excluded line is shown by its group's record.
+  if (store.Kind(line) & (LINE_DATA_X | LINE_SPECIAL_X)) {
+    const LineHandle group = store.GroupOf(line);
+    if (group) return group;
+  }
   LineHandle found = store.FirstLine(line, kMaskDisplayable);
   if (!found) found = store.LastLine(line, kMaskDisplayable);
   return found ? found : store.list().first;

@@ -41,8 +41,9 @@ uint32_t ScrollTopUp(LineStore& store, EditView& view, uint32_t count);
 void ScrollToFirst(LineStore& store, EditView& view);
 void ScrollToLast(LineStore& store, EditView& view);
 
-// The displayable line nearest `line` (itself, else the next, else the
-// previous); the top marker when there is none.
+// The displayable line nearest `line` (itself, its group's record when it
+// is excluded, else the next, else the previous); the top marker when there
+// is none.
 LineHandle NearestDisplayable(const LineStore& store, LineHandle line);
 
 // The cleanup pass of the store, with the top and cursor lines carried

@@ -359,6 +359,36 @@ LineText LineStore::Text(LineHandle line) const {
   return r ? LineText(r->text) : LineText();
 }
 
+LineHandle LineStore::GroupOf(LineHandle line) const {
+  {
+    Rec r(line);
+    if (!r || !(r->kind & kMaskExcluded)) return LineHandle();
+  }
+  // The members are chained to each other; the first one's prev and the
+  // last one's next are the group record. Both ways are walked in turn, so
+  // the cost is twice the distance to the nearer end.
+  LineHandle ahead = line, behind = line;
+  for (;;) {
+    bool moved = false;
+    for (LineHandle* h : {&ahead, &behind}) {
+      if (!*h) continue;
+      Rec r(*h);
+      if (!r) return LineHandle();
+      const LineHandle step = h == &ahead ? r->next : r->prev;
+      r.release();
+      Rec s(step);
+      if (!s) {
+        *h = LineHandle();
+        continue;
+      }
+      if (s->kind & LINE_GROUP) return step;
+      *h = step;
+      moved = true;
+    }
+    if (!moved) return LineHandle();
+  }
+}
+
 TextHandle LineStore::ShownText(LineHandle line) const {
   Rec r(line);
   return r ? r->text : TextHandle();

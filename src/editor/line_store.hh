@@ -144,6 +144,8 @@ class LineStore {
   // reference. Nothing may be written through it: changes go through the
   // operations below.
   TextHandle ShownText(LineHandle line) const;
+  // The group record an excluded line belongs to (null for other records).
+  LineHandle GroupOf(LineHandle line) const;
   // The group record's first and last members (null for other records).
   LineHandle GroupFirst(LineHandle group) const;
   LineHandle GroupLast(LineHandle group) const;

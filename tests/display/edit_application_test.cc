@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +339,149 @@ TEST_F(EditAppTest, AnEditSessionKeepsItsFileFromASecondEdit) {
   const OsHandle after = OsOpen(OsName(path), kOsAccessRead | kOsDenyReadWrite);
   EXPECT_NE(after, kOsNoHandle);
   (void)OsClose(after);
+}
+
+}  // namespace
+}  // namespace qved::test
+
+namespace qved::test {
+namespace {
+
+// Golden screens: a file, a few steps, the screen (and the file) after them.
+// Steps: "cmd TEXT" types TEXT on the command line and presses Enter;
+// "key CMD" ends input with a key's command; "at R C" moves the cursor;
+// "type TEXT" types at the cursor; "ins" toggles insert mode; "enter".
+// QVED_REGENERATE=1 writes the golden files instead of comparing.
+struct GoldenCase {
+  std::string name;
+  uint16_t rows, cols;
+  AppStart::Mode mode;
+  std::string content;
+  std::vector<std::string> steps;
+  std::string after;  // the file afterwards ("=" : unchanged)
+};
+
+class EditGoldenTest : public EditAppTest {
+ protected:
+  void RunSteps(const std::vector<std::string>& steps) {
+    for (const std::string& step : steps) {
+      const size_t space = step.find(' ');
+      const std::string verb = step.substr(0, space);
+      const std::string rest = space == std::string::npos ? "" : step.substr(space + 1);
+      if (verb == "cmd") {
+        Command(rest);
+      } else if (verb == "key") {
+        Key(rest);
+      } else if (verb == "at") {
+        const size_t blank = rest.find(' ');
+        At(static_cast<uint16_t>(std::stoi(rest.substr(0, blank))),
+           static_cast<uint16_t>(std::stoi(rest.substr(blank + 1))));
+      } else if (verb == "type") {
+        TypeText(rest);
+      } else if (verb == "ins") {
+        Primitive(kPrimInsLogical);
+      } else if (verb == "enter") {
+        Enter();
+      } else {
+        ADD_FAILURE() << "unknown step " << step;
+      }
+    }
+  }
+  std::string Snapshot() {
+    std::string text = Rows(0, static_cast<uint16_t>(term_->Mode().rows - 1));
+    DpsCursor cursor{};
+    (void)DpsGetCsrPos(&cursor);
+    return text + "cursor " + std::to_string(cursor.row) + "," + std::to_string(cursor.column) +
+           "\n";
+  }
+};
+
+TEST_F(EditGoldenTest, Screens) {
+  const std::string hundred = Numbered(100);
+  std::string wide;
+  for (int i = 1; i <= 30; ++i)
+    wide += std::string(static_cast<size_t>(i % 7), ' ') + "row " + std::to_string(i) +
+            std::string(120, static_cast<char>('a' + i % 26)) + "\n";
+  using M = AppStart::Mode;
+  const std::vector<GoldenCase> cases = {
+      {"open", 24, 80, M::kEdit, hundred, {}, "="},
+      {"open_132x43", 43, 132, M::kEdit, wide, {}, "="},
+      {"type_over", 24, 80, M::kEdit, hundred, {"at 4 8", "type LINE", "enter"}, ""},
+      {"insert_mode", 24, 80, M::kEdit, hundred, {"at 4 8", "ins", "type >> ", "enter"}, ""},
+      {"hex_on", 24, 80, M::kEdit, "Tab\there\n", {"cmd hex on"}, "="},
+      {"hex_on_132x43", 43, 132, M::kEdit, wide, {"cmd hex on", "cmd right 20"}, "="},
+      {"down_page", 24, 80, M::kEdit, hundred, {"cmd down page"}, "="},
+      {"down_half_up_data",
+       24,
+       80,
+       M::kEdit,
+       hundred,
+       {"cmd down 50", "cmd up half", "cmd up data"},
+       "="},
+      {"down_max", 24, 80, M::kEdit, hundred, {"cmd down max"}, "="},
+      {"bottom_then_up_3", 24, 80, M::kEdit, hundred, {"cmd bottom", "cmd up 3"}, "="},
+      {"right_left", 43, 132, M::kEdit, wide, {"cmd right 60", "cmd left 10"}, "="},
+      {"columns", 24, 80, M::kEdit, hundred, {"cmd cols", "cmd right 5"}, "="},
+      {"profile", 24, 80, M::kEdit, hundred, {"cmd profile"}, "="},
+      {"profile_reset", 24, 80, M::kEdit, hundred, {"cmd profile", "cmd reset"}, "="},
+      {"flip", 24, 80, M::kEdit, hundred, {"cmd down 3", "cmd flip"}, "="},
+      {"browse", 24, 80, M::kBrowse, hundred, {"cmd down 5"}, "="},
+      {"browse_label_locate",
+       24,
+       80,
+       M::kBrowse,
+       hundred,
+       {"cmd down 40", "cmd .here", "cmd top", "cmd locate here"},
+       "="},
+      {"view_save_refused",
+       24,
+       80,
+       M::kView,
+       hundred,
+       {"at 3 8", "type X", "enter", "cmd save"},
+       "="},
+      {"save_after_typing",
+       24,
+       80,
+       M::kEdit,
+       "one\ntwo\n",
+       {"at 4 8", "type TWO", "enter", "cmd save"},
+       "one\nTWO\n"},
+      {"bad_command", 24, 80, M::kEdit, hundred, {"cmd nonesuch 1 2 3"}, "="},
+      {"bad_scroll", 24, 80, M::kEdit, hundred, {"cmd down 99999"}, "="},
+  };
+  const std::filesystem::path golden_dir = std::filesystem::path(QVED_TEST_DATA_DIR) / "golden";
+  // File names relative to the scratch folder, so the title rows do not
+  // depend on where it is.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory_);
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)File(c.name + ".txt", c.content);
+    const std::string path = c.name + ".txt";
+    OpenAs(c.mode, path, c.rows, c.cols);
+    RunSteps(c.steps);
+    const std::string screen = Snapshot();
+    const std::filesystem::path golden = golden_dir / ("edit_" + c.name + ".txt");
+    if (std::getenv("QVED_REGENERATE") != nullptr) {
+      std::filesystem::create_directories(golden_dir);
+      std::ofstream(golden, std::ios::binary) << screen;
+    } else {
+      EXPECT_EQ(screen, ReadAll(golden));
+    }
+    manager_->TerminateAll();
+    if (c.after == "=") {
+      EXPECT_EQ(Disk(path), c.content);
+    } else if (!c.after.empty()) {
+      EXPECT_EQ(Disk(path), c.after);
+    }
+    manager_.reset();
+    while (DpsTerm() == DPS_OK) {
+    }
+    SetActiveScreen(nullptr);
+    term_.reset();
+  }
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace
