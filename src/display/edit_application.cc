@@ -14,6 +14,8 @@
 #include "editor/edit_scroll.hh"
 #include "editor/edit_session.hh"
 #include "editor/primary_command.hh"
+#include "editor/profile_options.hh"
+#include "editor/profile_store.hh"
 #include "editor/session_commands.hh"
 #include "platform/dps.hh"
 
@@ -77,10 +79,6 @@ std::string BaseName(std::string_view name) {
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-std::string OnOff(uint16_t value) {
-  return value == kProfileOn ? "ON" : "OFF";
-}
-
 }  // namespace
 
 // One running edit, view or browse application.
@@ -99,9 +97,13 @@ class EditApplication::Instance final : public EditScreenData,
     context.services = this;
     context.line_commands = owner.line_commands_;
     context.macros = owner.macros_;
+    context.profiles = owner.profiles_;
   }
   ~Instance() override {
     if (panel != kNullHandle && area != nullptr) (void)PanDestroy(*area, panel);
+    if (profile_open && owner_.profiles_ != nullptr)
+      (void)owner_.profiles_->CloseProfile(std::string(session.profile().name->view()),
+                                           session.profile());
   }
 
   // EditScreenData
@@ -178,15 +180,23 @@ class EditApplication::Instance final : public EditScreenData,
   PanHandle panel = kNullHandle;
   EditFileLock lock;
   bool connected = false;
-  bool end_save = false;   // END SAVE was typed in this interaction
-  bool relock = false;     // a save released the file's lock
-  bool want_lock = false;  // the session keeps its file locked
+  bool end_save = false;      // END SAVE was typed in this interaction
+  bool relock = false;        // a save released the file's lock
+  bool want_lock = false;     // the session keeps its file locked
+  bool profile_open = false;  // the profile is held open in the run's store
 };
 
 std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
   const EditProfile& p = session.profile();
-  auto item = [](std::string_view keyword, std::string_view value) {
-    return "...." + std::string(keyword) + " " + std::string(value);
+  auto items = [&](std::initializer_list<uint16_t> options) {
+    std::string text;
+    for (uint16_t option : options) {
+      CvsBuffer<300> item;
+      FormatProfileLine(option, p, item.get());
+      text += "....";
+      text += item->view();
+    }
+    return text;
   };
   switch (subtype) {
     case 1: {
@@ -196,24 +206,16 @@ std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
                          : format == kRecLengthPrefix ? "VARIABLE"
                                                       : "DATA";
       return "...." + std::string(p.name->view()) + " (" + word + " - " +
-             std::to_string(session.record_length()) + ")" + item("RECOVERY", OnOff(p.recovery)) +
-             item("NUMBER", OnOff(p.number & 0x3));
+             std::to_string(session.record_length()) + ")" + items({kOptRecovery, kOptNumber});
     }
     case 2:
-      return item("CAPS", OnOff(p.caps)) + item("HEX", OnOff(p.hex)) + item("TABS", OnOff(p.tabs)) +
-             item("SEQ", OnOff(p.seq)) +
-             item("CHARSET", (p.input_format & kRecEbcdic) ? "EBCDIC" : "ASCII");
-    case 3: {
-      const std::string autosave = p.autosave == kAutosaveOn            ? "ON"
-                                   : p.autosave == kAutosaveOffNoPrompt ? "OFF NOPROMPT"
-                                                                        : "OFF PROMPT";
-      return item("AUTOSAVE", autosave) + item("AUTONUM", OnOff(p.autonum)) +
-             item("AUTOLIST", OnOff(p.autolist)) + item("STATS", OnOff(p.stats));
-    }
+      return items({kOptCaps, kOptHex, kOptTabs, kOptSeq}) + "....CHARSET " +
+             ((p.input_format & kRecEbcdic) ? "EBCDIC" : "ASCII");
+    case 3:
+      return items({kOptAutosave, kOptAutonum, kOptAutolist, kOptStats});
     case 4:
-      return item("PROFILE", p.lock == kLockNo ? "UNLOCK" : "LOCK") +
-             item("IMACRO", p.imacro->view()) + item("XMACRO", p.xmacro->view()) +
-             item("NOTE", OnOff(p.notes));
+      return std::string("....PROFILE ") + (p.lock == kLockNo ? "UNLOCK" : "LOCK") +
+             items({kOptImacro, kOptXmacro}) + "....NOTE " + (p.notes == kProfileOn ? "ON" : "OFF");
     default:
       return {};
   }
@@ -280,13 +282,12 @@ bool EditApplication::Start(AppControl& control) {
   if (session.file_name.empty()) return false;
 
   // The profile: /P for the first session, else the file's extension.
-  CvsBuffer<8> profile_name;
-  if (!start_used_ && !start_.profile.empty())
-    MakeProfileName(start_.profile, profile_name.get());
-  else
-    ProfileNameForFile(session.file_name, profile_name.get());
-  SetBuiltInProfile(session.profile(), profile_name->view());
-  control.State().profile = profile_name;
+  const std::string profile_name = ChooseProfileName(
+      session.file_name, start_used_ ? std::string_view() : std::string_view(start_.profile));
+  if (profiles_ == nullptr || !profiles_->OpenProfile(profile_name, session.profile()))
+    SetBuiltInProfile(session.profile(), profile_name);
+  in.profile_open = profiles_ != nullptr;
+  control.State().profile = CvsBuffer<8>(profile_name);
 
   if (kind == SessionKind::kEdit && Sysvars().keep_edited_file_open) {
     const EditFileLock::Probe probe = in.lock.Acquire(session.file_name);
@@ -382,7 +383,7 @@ void EditApplication::TakeInput(Instance& in, AppControl& control) {
     if (VarGetText("ZCMD", typed.get())) {
       const FirstWord first = TakeFirstWord(typed->view());
       if (Upper(first.word) == "END") {
-        const OperandList ops = SplitOperands(typed->view().substr(first.end));
+        const OperandList ops = SplitCommandOperands(typed->view().substr(first.end));
         const std::string word = ops.empty() ? std::string() : ops[0].Upper();
         in.end_save = word == "SAVE" || word == "SAV" || word == "S";
       }

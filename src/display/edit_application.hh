@@ -43,6 +43,8 @@ class EditApplication : public AppDriver {
   void set_macros(MacroRunner* macros) { macros_ = macros; }
   // The line-command engine; null: line commands are refused.
   void set_line_commands(LineCommandEngine* engine) { line_commands_ = engine; }
+  // The run's edit profiles; null: every session gets the built-in values.
+  void set_profiles(ProfileStore* profiles) { profiles_ = profiles; }
   // Options for the first session that starts (consumed by it).
   void set_start_options(const EditStartOptions& options) { start_ = options; }
 
@@ -74,6 +76,7 @@ class EditApplication : public AppDriver {
   CommandTable table_;
   MacroRunner* macros_ = nullptr;
   LineCommandEngine* line_commands_ = nullptr;
+  ProfileStore* profiles_ = nullptr;
   EditStartOptions start_;
   bool start_used_ = false;
   // Scroll amounts: browse, and edit and view.

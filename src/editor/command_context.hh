@@ -15,6 +15,7 @@
 namespace qved {
 
 class EditSession;
+class ProfileStore;
 
 enum class SessionKind : uint8_t { kEdit, kView, kBrowse };
 
@@ -72,6 +73,8 @@ struct CommandContext {
   CommandServices* services = nullptr;
   LineCommandEngine* line_commands = nullptr;
   MacroRunner* macros = nullptr;
+  // The run's edit profiles (null: profiles are not kept in files).
+  ProfileStore* profiles = nullptr;
 
   // The command being run.
   uint16_t number = 0;

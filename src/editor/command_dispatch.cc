@@ -122,7 +122,7 @@ ParsedCommand ParseCommandLine(CommandContext& context, std::string_view line) {
   }
   parsed.status = CommandStatus::kReady;
   parsed.number = number;
-  parsed.operands = SplitOperands(rest);
+  parsed.operands = SplitCommandOperands(rest);
   parsed.macro_line.clear();
   return parsed;
 }

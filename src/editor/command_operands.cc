@@ -120,7 +120,7 @@ FirstWord TakeFirstWord(std::string_view line) {
   return first;
 }
 
-OperandList SplitOperands(std::string_view text) {
+OperandList SplitCommandOperands(std::string_view text) {
   OperandList list;
   size_t pos = 0;
   while (pos < text.size()) {

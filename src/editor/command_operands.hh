@@ -54,7 +54,7 @@ struct FirstWord {
 FirstWord TakeFirstWord(std::string_view line);
 
 // Splits `text` into at most 16 classified operands.
-OperandList SplitOperands(std::string_view text);
+OperandList SplitCommandOperands(std::string_view text);
 
 // A number operand: the digits of `text`, at most `limit`; false for
 // anything else (signs, blanks, empty, too large).

@@ -10,6 +10,8 @@
 #include "editor/edit_scroll.hh"
 #include "editor/edit_session.hh"
 #include "editor/primary_command.hh"
+#include "editor/profile_options.hh"
+#include "editor/profile_store.hh"
 #include "editor/session_commands.hh"
 #include "editor/session_labels.hh"
 
@@ -40,89 +42,11 @@ bool OnOffOperand(const OperandList& ops, uint16_t* value) {
   return false;
 }
 
-bool IsMemberCharacter(unsigned char c) {
-  if (std::isalnum(c) || c >= 0x7F) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-// A macro name: 1 to 8 file-name characters (blanks allowed inside).
-bool MemberName(const OperandList& ops, std::string* name) {
-  if (ops.size() != 1 || ops[0].kind != OperandClass::kWord) return false;
-  const std::string upper = ops[0].Upper();
-  if (upper.empty() || upper.size() > 8) return false;
-  for (char c : upper)
-    if (!IsMemberCharacter(static_cast<unsigned char>(c))) return false;
-  *name = upper;
-  return true;
-}
-
-bool ParseSetting(uint8_t setting, const OperandList& ops, EditProfile& p) {
-  uint16_t value = 0;
-  std::string name;
-  switch (setting) {
-    case 24:
-      return OnOffOperand(ops, &value) && ((p.autolist = value), true);
-    case 25:
-      return OnOffOperand(ops, &value) && ((p.autonum = value), true);
-    case 26: {
-      if (ops.empty() || (ops.size() == 1 && ops[0].Upper() == "ON")) {
-        p.autosave = kAutosaveOn;
-        return true;
-      }
-      if (ops.size() > 2 || ops[0].Upper() != "OFF") return false;
-      if (ops.size() == 1) {
-        p.autosave = kAutosaveOffPrompt;
-        return true;
-      }
-      const std::string second = ops[1].Upper();
-      if (second == "PROMPT")
-        p.autosave = kAutosaveOffPrompt;
-      else if (second == "NOPROMPT")
-        p.autosave = kAutosaveOffNoPrompt;
-      else
-        return false;
-      return true;
-    }
-    case 28:
-      return OnOffOperand(ops, &value) && ((p.caps = value), true);
-    case 29:
-      return OnOffOperand(ops, &value) && ((p.hex = value), true);
-    case 30:
-      return OnOffOperand(ops, &value) && ((p.notes = value), true);
-    case 32: {
-      if (ops.empty()) return false;
-      const std::string first = ops[0].Upper();
-      if (first == "OFF" && ops.size() == 1) {
-        p.number = kProfileOff;
-        return true;
-      }
-      if (first != "ON") return false;
-      uint16_t number = kProfileOn;
-      for (size_t i = 1; i < ops.size(); ++i) {
-        const std::string word = ops[i].Upper();
-        if (word == "STD") number |= kNumberStd;
-        if (word == "COBOL") number |= kNumberCobol;
-      }
-      p.number = number;
-      return true;
-    }
-    case 33:
-      return OnOffOperand(ops, &value) && ((p.pack = value), true);
-    case 34:
-      return OnOffOperand(ops, &value) && ((p.recovery = value), true);
-    case 36:
-      return OnOffOperand(ops, &value) && ((p.stats = value), true);
-    case 37:
-      return OnOffOperand(ops, &value) && ((p.tabs = value), true);
-    case 38:
-      return MemberName(ops, &name) && (CvsCopyView(p.imacro.get(), name), true);
-    case 39:
-      return MemberName(ops, &name) && (CvsCopyView(p.rmacro.get(), name), true);
-    case 40:
-      return MemberName(ops, &name) && (CvsCopyView(p.xmacro.get(), name), true);
-    default:
-      return false;
-  }
+// The operands as the profile option table takes them.
+std::vector<std::string_view> OptionOperands(const OperandList& ops) {
+  std::vector<std::string_view> words;
+  for (const Operand& op : ops.items) words.push_back(op.text);
+  return words;
 }
 
 // Inserts special lines of `subtypes` after the top marker, in order.
@@ -206,6 +130,8 @@ bool CmdProfile(CommandContext& context) {
     uint32_t number = 0;
     if (word == "LOCK") {
       profile.lock = kLockRequested;
+      if (context.profiles != nullptr)
+        (void)context.profiles->StoreProfile(std::string(profile.name->view()), profile);
       return true;
     }
     if (word == "UNLOCK") {
@@ -220,10 +146,18 @@ bool CmdProfile(CommandContext& context) {
     if (OperandNumber(word, 8, &number)) {
       count = number;
     } else {
-      // Switching to another named profile needs the profile files.
-      (void)VarPut("ZMSG01", "PROFILE " + word);
-      (void)MsgShowNumber(kMsgNotYet);
-      return true;
+      CvsBuffer<8> name;
+      MakeProfileName(word, name.get());
+      if (word.size() > 7 || name->length == 0) return Message(kMsgInvalidOperand);
+      if (context.profiles == nullptr) {
+        (void)VarPut("ZMSG01", "PROFILE " + word);
+        (void)MsgShowNumber(kMsgNotYet);
+        return true;
+      }
+      (void)context.profiles->StoreProfile(std::string(profile.name->view()), profile);
+      if (!context.profiles->SwitchProfile(name->view(), *context.session)) return false;
+      context.view.layout_changed = true;
+      count = 4;
     }
   }
   CleanupKeepingView(context.store, context.view, kResetProfileLines);
@@ -246,11 +180,9 @@ bool CmdProfile(CommandContext& context) {
 bool CmdSetting(CommandContext& context) {
   if (context.session == nullptr) return CmdNotBuiltYet(context);
   EditProfile& profile = context.session->profile();
-  EditProfile copy;
-  CopyProfile(copy, profile);
-  if (!ParseSetting(context.setting, context.operands, copy)) return Message(kMsgInvalidOperand);
-  CopyProfile(profile, copy);
-  if (context.setting == 29) context.view.layout_changed = true;
+  if (!ParseProfileOption(context.setting, profile, OptionOperands(context.operands)))
+    return Message(kMsgInvalidOperand);
+  if (context.setting == kOptHex) context.view.layout_changed = true;
   return true;
 }
 

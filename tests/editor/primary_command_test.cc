@@ -37,7 +37,7 @@ TEST(CommandOperands, ClassesAndLimits) {
       {"cat", {"cat"}, {C::kWord}},  // a word starting with C is no C-string
   };
   for (const Case& c : cases) {
-    const OperandList list = SplitOperands(c.text);
+    const OperandList list = SplitCommandOperands(c.text);
     ASSERT_EQ(list.size(), c.values.size()) << c.text;
     for (size_t i = 0; i < list.size(); ++i) {
       EXPECT_EQ(list[i].value, c.values[i]) << c.text << " #" << i;
@@ -46,7 +46,7 @@ TEST(CommandOperands, ClassesAndLimits) {
   }
   std::string many;
   for (int i = 1; i <= 17; ++i) many += std::to_string(i) + " ";
-  const OperandList list = SplitOperands(many);
+  const OperandList list = SplitCommandOperands(many);
   ASSERT_EQ(list.size(), 16u);
   EXPECT_EQ(list[15].text, "16");
 }
