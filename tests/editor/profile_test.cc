@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "editor/edit_session.hh"
+#include "editor/profile_host.hh"
 #include "editor/profile_store.hh"
 #include "memory/mem_mgr.hh"
 #include "support/temp_folder.hh"
@@ -304,6 +305,39 @@ TEST(ZeprVariables, ReadAndWriteTheCurrentProfile) {
   CvsCopyView(none.name, "");
   EXPECT_FALSE(ZeprGet(&none, "ZEPRLRECL", value));
   EXPECT_FALSE(ZeprPut(nullptr, "ZEPRLRECL", "80"));
+}
+
+}  // namespace
+}  // namespace qved::testing
+
+namespace qved::testing {
+namespace {
+
+// The panel's road: the application opens the profile under a handle, the
+// ZEPR variables change that copy, closing stores it, and the edit session
+// takes it when it switches to its own name again.
+TEST_F(ProfileStoreTest, PanelEditsAProfileThroughItsHandle) {
+  ProfileHost host({folder.slash(), "", true});
+  ASSERT_TRUE(host.Init());
+  EditSession session;
+  ASSERT_TRUE(host.store().OpenProfile("C", session.profile()));
+  ASSERT_TRUE(session.Open());
+  const uint32_t panel = host.Open("C");
+  ASSERT_NE(panel, 0u);
+  EXPECT_EQ(host.store().UseCount("C"), 2);
+  CvsBuffer<256> value;
+  ASSERT_TRUE(host.Get(panel, "ZEPRLRECL", value));
+  EXPECT_EQ(value->view(), "250");
+  EXPECT_TRUE(host.Put(panel, "ZEPRLRECL", "72"));
+  EXPECT_TRUE(host.Put(panel, "ZEPRMASKLINE", "'// '"));
+  EXPECT_FALSE(host.Put(panel, "ZEPRIRECFM", "Q"));
+  EXPECT_TRUE(host.Close(panel));
+  EXPECT_EQ(host.Current(panel), nullptr);
+  EXPECT_FALSE(host.Get(panel, "ZEPRLRECL", value));
+  EXPECT_NE(ReadAll(File("C")).find("LRECL 72\r\n"), std::string::npos);
+  ASSERT_TRUE(host.store().SwitchProfile("C", session));
+  EXPECT_EQ(session.profile().lrecl, 72);
+  EXPECT_EQ(session.store().Text(session.store().AllocLine(LINE_INPUT)).view(), "// ");
 }
 
 }  // namespace
