@@ -215,64 +215,102 @@ bool LineStore::InsertBefore(LineHandle new_line, LineHandle line) {
 
 // --- Walks -------------------------------------------------------------------
 
-bool LineStore::ReadLinks(LineHandle line, Links* links) const {
-  if (line == last_walked_.handle && last_walked_.epoch == epoch_ && line) {
-    *links = last_walked_;
-    return true;
-  }
-  Rec r(line);
-  if (!r) return false;
-  *links = Links{line, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
-  return true;
-}
-
 LineHandle LineStore::NextLine(LineHandle line, uint16_t mask) const {
-  Links current;
-  if (!ReadLinks(line, &current)) return LineHandle();
+  LineHandle current = line, next, first;
+  uint16_t kind = 0;
+  if (line && line == last_walked_.handle && last_walked_.epoch == epoch_) {
+    next = last_walked_.next;
+    first = last_walked_.group_first;
+    kind = last_walked_.kind;
+  } else {
+    Rec r(line);
+    if (!r) return LineHandle();
+    next = r->next;
+    first = r->group_first;
+    kind = r->kind;
+  }
   bool back_from_member = false;
   for (;;) {
-    const bool descend = (current.kind & LINE_GROUP) && (mask & kMaskExcluded) &&
-                         current.group_first && !back_from_member;
-    const LineHandle next = descend ? current.group_first : current.next;
-    if (!next) return LineHandle();
-    Links n;
+    const bool descend =
+        (kind & LINE_GROUP) && (mask & kMaskExcluded) && first && !back_from_member;
+    const LineHandle step = descend ? first : next;
+    if (!step) return LineHandle();
+    LineHandle step_next, step_prev, step_first, step_last;
+    uint16_t step_kind;
     {
-      Rec r(next);
+      Rec r(step);
       if (!r) return LineHandle();
-      n = Links{next, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
+      step_next = r->next;
+      step_prev = r->prev;
+      step_first = r->group_first;
+      step_last = r->group_last;
+      step_kind = r->kind;
     }
     // Leaving a group's last member brings the walk back to the group
     // record, which was visited on the way in.
-    back_from_member = (n.kind & LINE_GROUP) && n.group_last == current.handle;
-    if (!back_from_member && (n.kind & mask) && !(n.kind & MARK_DELETED)) {
-      last_walked_ = n;
-      return next;
+    back_from_member = (step_kind & LINE_GROUP) && step_last == current;
+    if (!back_from_member && (step_kind & mask) && !(step_kind & MARK_DELETED)) {
+      last_walked_.handle = step;
+      last_walked_.epoch = epoch_;
+      last_walked_.next = step_next;
+      last_walked_.prev = step_prev;
+      last_walked_.group_first = step_first;
+      last_walked_.group_last = step_last;
+      last_walked_.kind = step_kind;
+      return step;
     }
-    current = n;
+    current = step;
+    next = step_next;
+    first = step_first;
+    kind = step_kind;
   }
 }
 
 LineHandle LineStore::PrevLine(LineHandle line, uint16_t mask) const {
-  Links current;
-  if (!ReadLinks(line, &current)) return LineHandle();
+  LineHandle current = line, prev, last;
+  uint16_t kind = 0;
+  if (line && line == last_walked_.handle && last_walked_.epoch == epoch_) {
+    prev = last_walked_.prev;
+    last = last_walked_.group_last;
+    kind = last_walked_.kind;
+  } else {
+    Rec r(line);
+    if (!r) return LineHandle();
+    prev = r->prev;
+    last = r->group_last;
+    kind = r->kind;
+  }
   bool back_from_member = false;
   for (;;) {
-    const bool descend = (current.kind & LINE_GROUP) && (mask & kMaskExcluded) &&
-                         current.group_last && !back_from_member;
-    const LineHandle prev = descend ? current.group_last : current.prev;
-    if (!prev) return LineHandle();
-    Links p;
+    const bool descend = (kind & LINE_GROUP) && (mask & kMaskExcluded) && last && !back_from_member;
+    const LineHandle step = descend ? last : prev;
+    if (!step) return LineHandle();
+    LineHandle step_next, step_prev, step_first, step_last;
+    uint16_t step_kind;
     {
-      Rec r(prev);
+      Rec r(step);
       if (!r) return LineHandle();
-      p = Links{prev, epoch_, r->next, r->prev, r->group_first, r->group_last, r->kind};
+      step_next = r->next;
+      step_prev = r->prev;
+      step_first = r->group_first;
+      step_last = r->group_last;
+      step_kind = r->kind;
     }
-    back_from_member = (p.kind & LINE_GROUP) && p.group_first == current.handle;
-    if (!back_from_member && (p.kind & mask) && !(p.kind & MARK_DELETED)) {
-      last_walked_ = p;
-      return prev;
+    back_from_member = (step_kind & LINE_GROUP) && step_first == current;
+    if (!back_from_member && (step_kind & mask) && !(step_kind & MARK_DELETED)) {
+      last_walked_.handle = step;
+      last_walked_.epoch = epoch_;
+      last_walked_.next = step_next;
+      last_walked_.prev = step_prev;
+      last_walked_.group_first = step_first;
+      last_walked_.group_last = step_last;
+      last_walked_.kind = step_kind;
+      return step;
     }
-    current = p;
+    current = step;
+    prev = step_prev;
+    last = step_last;
+    kind = step_kind;
   }
 }
 

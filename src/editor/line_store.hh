@@ -239,12 +239,10 @@ class LineStore {
   // record after it: one lock per record walked. Any change to the store
   // moves `epoch_` on and so invalidates the copy.
   struct Links {
-    LineHandle handle;
+    LineHandle handle, next, prev, group_first, group_last;
     uint32_t epoch = 0;
-    LineHandle next, prev, group_first, group_last;
     uint16_t kind = 0;
   };
-  bool ReadLinks(LineHandle line, Links* links) const;
   void Changed() { ++epoch_; }
 
   LineArena arena_;
