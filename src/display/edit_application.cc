@@ -184,6 +184,7 @@ class EditApplication::Instance final : public EditScreenData,
   bool relock = false;        // a save released the file's lock
   bool want_lock = false;     // the session keeps its file locked
   bool profile_open = false;  // the profile is held open in the run's store
+  uint16_t panel_width = 0;   // the width the panel was laid out for
 };
 
 std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
@@ -244,6 +245,9 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
     case AppMessage::kResume:
     case AppMessage::kShow:
     case AppMessage::kRebuild:
+      // The area may have been laid out again (a split, a new screen size):
+      // the panel is connected afresh.
+      instance->connected = false;
       Show(*instance, control, false);
       return true;
     case AppMessage::kTakeInput:
@@ -338,6 +342,7 @@ bool EditApplication::Start(AppControl& control) {
     PanLoadError error;
     in.panel = PanCreate(*area, PanelOf(kind), area->width, &error);
     if (in.panel == kNullHandle) return false;
+    in.panel_width = area->width;
     if (PanInit(*area, in.panel) != 1) return false;
   }
 
@@ -541,6 +546,20 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) 
   if (rows == 0) {
     DpsModeRecord mode{};
     rows = DpsGetMode(&mode) == 0 && mode.rows > 1 ? static_cast<uint16_t>(mode.rows - 1) : 23;
+  }
+  if (area->width != in.panel_width) {
+    // The panel's rows are laid out for the screen's width.
+    PanLoadError error;
+    const PanHandle panel = PanCreate(*area, PanelOf(in.kind), area->width, &error);
+    if (panel != kNullHandle && PanInit(*area, panel) == 1) {
+      (void)PanDestroy(*area, in.panel);
+      in.panel = panel;
+      in.panel_width = area->width;
+      in.connected = false;
+      in.screen.ForceLayout();
+    } else if (panel != kNullHandle) {
+      (void)PanDestroy(*area, panel);
+    }
   }
   if (in.screen.ComputeEditGeometry(rows, area->width, in.Settings()) && in.connected) {
     (void)PanDisconnect(*area, in.panel);

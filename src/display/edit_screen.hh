@@ -91,6 +91,9 @@ class EditScreen {
   // when it or the settings changed; true when the layout changed.
   bool ComputeEditGeometry(uint16_t area_rows, uint16_t cols, const EditScreenSettings& settings);
   const EditGeometry& geometry() const { return geometry_; }
+  // The next display lays the fields out again (a new panel took the
+  // place of the old one).
+  void ForceLayout() { laid_out_ = false; }
 
   // Moves the top and cursor lines to displayable lines and carries out
   // the pending cursor request (`after_enter`: the interaction was Enter

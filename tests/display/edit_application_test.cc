@@ -486,3 +486,32 @@ TEST_F(EditGoldenTest, Screens) {
 
 }  // namespace
 }  // namespace qved::test
+
+namespace qved::test {
+namespace {
+
+TEST_F(EditAppTest, AResizeLaysTheScreenOutAgain) {
+  const std::string path = File("resize.txt", Numbered(100));
+  Open("EDIT", path);
+  Command("down 10");
+  term_->Resize(43, 132);
+  DpsModeRecord mode{};
+  (void)DpsGetMode(&mode);
+  ASSERT_EQ(DpsAdoptMode(), DPS_OK);
+  area_.rows = 42;
+  area_.width = 132;
+  manager_->RunDialogStep(AppReason::kReactivate);
+  EXPECT_EQ(GetVariable("ZCR"), "00124");
+  EXPECT_EQ(GetVariable("ZLINE"), "000010");
+  EXPECT_NE(ScreenRow(0).find("Columns 00001 00124"), std::string::npos) << ScreenRow(0);
+  EXPECT_EQ(Rows(41, 42).substr(0, 15), " 000049 line 49");
+  // Typing still reaches the lines after the new layout.
+  At(2, 8);
+  TypeText("L");
+  Key("END");
+  EXPECT_EQ(Disk(path).substr(0, 20), "line 1\nline 2\nline 3");
+  EXPECT_NE(Disk(path).find("Line 10\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qved::test
