@@ -27,6 +27,7 @@ constexpr uint16_t kMsgInUseRefused = 244;
 constexpr uint16_t kMsgNewFile = 510;
 constexpr uint16_t kMsgReadOnlyFile = 511;
 constexpr uint16_t kMsgFileInUse = 512;
+constexpr uint16_t kMsgNoFile = 513;
 constexpr uint16_t kMsgAutosaveOff = 508;
 
 std::string Upper(std::string_view text) {
@@ -286,8 +287,11 @@ bool EditApplication::Start(AppControl& control) {
   if (session.file_name.empty()) return false;
 
   // The profile: /P for the first session, else the file's extension.
-  const std::string profile_name = ChooseProfileName(
-      session.file_name, start_used_ ? std::string_view() : std::string_view(start_.profile));
+  // A profile the caller chose (ZEPNAME) comes first.
+  std::string profile_name(control.State().profile->view());
+  if (profile_name.empty())
+    profile_name = ChooseProfileName(
+        session.file_name, start_used_ ? std::string_view() : std::string_view(start_.profile));
   if (profiles_ == nullptr || !profiles_->OpenProfile(profile_name, session.profile()))
     SetBuiltInProfile(session.profile(), profile_name);
   in.profile_open = profiles_ != nullptr;
@@ -311,7 +315,7 @@ bool EditApplication::Start(AppControl& control) {
   if (loaded == kLoadNotFound) {
     if (kind != SessionKind::kEdit) {
       (void)VarPut("ZMSG01", session.file_name);
-      (void)MsgShowNumber(kMsgNewFile);
+      (void)MsgShowNumber(kMsgNoFile);
       return false;
     }
     (void)VarPut("ZMSG01", session.file_name);
