@@ -114,6 +114,9 @@ class EditSession final : private LineObserver {
 
   // Facts of the last load.
   uint32_t lines_cut() const { return lines_cut_; }
+  // The load stopped early (low memory, interrupt): the file on disk holds
+  // more than the store.
+  bool load_incomplete() const { return load_incomplete_; }
   // The delimiter the file was read with (for ORECDELI AUTO).
   uint16_t delimiter_read() const { return delimiter_read_; }
   bool final_delimiter() const { return final_delimiter_; }
@@ -126,6 +129,9 @@ class EditSession final : private LineObserver {
   void ReportOsError(uint16_t number, uint16_t code);
   uint16_t OutputFormat() const;
   bool FileChangedOnDisk(bool* vanished) const;
+  // Whether `file_name` is the file the store was read from (same name, or
+  // the same file on disk).
+  bool IsLoadedFile() const;
 
   void ChooseRecordLength(uint16_t format, uint16_t header_length);
 
@@ -138,9 +144,13 @@ class EditSession final : private LineObserver {
   uint16_t record_length_ = kDefaultRecordLength;
   uint16_t bounds_[2] = {1, kDefaultRecordLength};
   uint32_t lines_cut_ = 0;
+  bool load_incomplete_ = false;
+  std::string loaded_name_;
+  FileIdentity loaded_identity_;
   uint16_t delimiter_read_ = kRecLf;
   bool final_delimiter_ = true;
   FileIdentity identity_;
+  std::string identity_name_;  // the name `identity_` was taken under
   bool warned_changed_ = false;
 };
 

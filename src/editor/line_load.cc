@@ -70,6 +70,9 @@ void EditSession::ChooseRecordLength(uint16_t format, uint16_t header_length) {
 
 uint16_t EditSession::LoadFile(bool show_progress) {
   lines_cut_ = 0;
+  load_incomplete_ = false;
+  loaded_name_ = file_name;
+  loaded_identity_ = FileIdentity{};
   final_delimiter_ = true;
   delimiter_read_ = kRecLf;
   identity_ = FileIdentity{};
@@ -225,7 +228,10 @@ uint16_t EditSession::LoadFile(bool show_progress) {
     on_disk = true;
     identity_ = FileIdentity{true, info.st_dev, info.st_ino, info.st_size,
                              int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    loaded_identity_ = identity_;
+    identity_name_ = file_name;
   }
+  load_incomplete_ = status == kLoadPartial || status == kLoadInterrupted;
   if (status == kLoadPartial) Report(806, std::to_string(store_.DataLineCount()));
   if (status == kLoadInterrupted) Report(238);
   if (lines_cut_ != 0 && status == kLoadComplete) Report(802, std::to_string(lines_cut_));

@@ -105,6 +105,13 @@ uint16_t EditSession::OutputFormat() const {
   return format;
 }
 
+bool EditSession::IsLoadedFile() const {
+  if (file_name == loaded_name_) return true;
+  struct stat info {};
+  return loaded_identity_.known && stat(file_name.c_str(), &info) == 0 &&
+         info.st_dev == loaded_identity_.device && info.st_ino == loaded_identity_.inode;
+}
+
 bool EditSession::FileChangedOnDisk(bool* vanished) const {
   *vanished = false;
   struct stat info {};
@@ -124,19 +131,23 @@ bool EditSession::SaveFile() {
     return false;
   }
   host_->ApplyPendingInput(*this);
-  if (lines_cut_ != 0) {
-    Report(803, file_name);
+  // A store that does not hold the whole file must not replace it.
+  if ((lines_cut_ != 0 || load_incomplete_) && IsLoadedFile()) {
+    Report(lines_cut_ != 0 ? 803 : 808, file_name);
     return false;
   }
+  // The file as it was read or last saved (a session saved under a new
+  // name starts afresh there).
+  const bool same_target = file_name == identity_name_;
   bool vanished = false;
-  if (on_disk && FileChangedOnDisk(&vanished) && !vanished && !warned_changed_) {
+  if (on_disk && same_target && FileChangedOnDisk(&vanished) && !vanished && !warned_changed_) {
     // Said once; a second SAVE writes over the other program's change.
     warned_changed_ = true;
     Report(804, file_name);
     return false;
   }
   const std::string backup = BackupNameOf(file_name);
-  const bool file_there = on_disk && !vanished;
+  const bool file_there = same_target ? on_disk && !vanished : access(file_name.c_str(), F_OK) == 0;
   const bool keep_backup = file_there && profile_.backups == 1 && backup != file_name;
 
   OsReplacement out;
@@ -227,6 +238,7 @@ bool EditSession::SaveFile() {
   store_.clear_data_changed();
   store_.set_save_stats(file.shortest, file.longest);
   struct stat info {};
+  identity_name_ = file_name;
   if (stat(file_name.c_str(), &info) == 0) {
     identity_ = FileIdentity{true, info.st_dev, info.st_ino, info.st_size,
                              int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};

@@ -201,6 +201,17 @@ TEST_F(LineFileTest, InterruptedLoadKeepsTheLinesRead) {
   EXPECT_EQ(s.LoadFile(false), kLoadInterrupted);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(host.messages.back(), 238);
+  // The file holds more than the store: no save over it, but elsewhere.
+  EXPECT_FALSE(s.SaveFile());
+  EXPECT_EQ(host.messages.back(), 808);
+  EXPECT_EQ(ReadAll(path), "1\n2\n3\n4\n");
+  const std::string link = folder.path() + "/link";
+  ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+  s.file_name = link;  // the same file by another name
+  EXPECT_FALSE(s.SaveFile());
+  s.file_name = folder.path() + "/other";
+  EXPECT_TRUE(s.SaveFile());
+  EXPECT_EQ(ReadAll(s.file_name), "1\n2\n");
 }
 
 TEST_F(LineFileTest, LowMemoryLoadStopsWithWholeLinesAndGivesStorageBack) {
@@ -225,6 +236,7 @@ TEST_F(LineFileTest, LowMemoryLoadStopsWithWholeLinesAndGivesStorageBack) {
   EXPECT_EQ(MemGetPageInfo()->lowmem_signalled, 0);
   EXPECT_GE(MemAvail(), 65536u);
   EXPECT_EQ(host.messages.back(), 806);
+  EXPECT_TRUE(s.load_incomplete());
   // Editing can go on.
   EXPECT_TRUE(s.store().AllocLine(LINE_DATA));
 }
