@@ -277,6 +277,7 @@ bool LineStore::DeleteLine(LineHandle line) {
 
 void LineStore::ForgetRecord(LineHandle line) {
   Changed();
+  after_mark_ = LineHandle();
   if (numbered_through_ == line) {
     numbered_through_ = RawPrevious(line);
   }
@@ -452,11 +453,10 @@ void LineStore::TouchedCleanup() {
       first = r->group_first;
     }
     if (kind & LINE_GROUP) {
-      if (kind & MARK_DELETED) {
-        UnlinkAndReclaim(line, true);
-        continue;
-      }
-      // Members deleted inside the group go; an emptied group goes with them.
+      // Members deleted inside the group go first, while their links still
+      // lead to a live group record; an emptied group goes with them. (A
+      // group deleted with its lines still has them; one dissolved by
+      // ShowGroup has none.)
       for (LineHandle m = first; m && m != line;) {
         LineHandle next;
         uint16_t member_kind = 0;
@@ -469,7 +469,13 @@ void LineStore::TouchedCleanup() {
         if (member_kind & MARK_DELETED) UnlinkAndReclaim(m, true);
         m = next;
       }
-      if (IsLiveGroup(Kind(line))) MergeWithNeighbours(line);
+      const uint16_t now = Kind(line);
+      if (now == kFreeSlotKind) continue;
+      if (now & MARK_DELETED) {
+        UnlinkAndReclaim(line, true);
+      } else if (IsLiveGroup(now)) {
+        MergeWithNeighbours(line);
+      }
     } else if (kind & MARK_DELETED) {
       UnlinkAndReclaim(line, true);
     }
@@ -572,7 +578,7 @@ void LineStore::FullCleanup(uint16_t reset_flags, LineHandle first, LineHandle l
     previous_main = current;
     current = next_main;
   }
-  numbered_through_ = LineHandle();
+  numbered_through_ = after_mark_ = LineHandle();
 }
 
 }  // namespace qved

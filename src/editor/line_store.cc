@@ -90,13 +90,19 @@ void LineStore::Close() {
   list_ = LineList{};
   data_changed_ = false;
   loaded_count_ = 0;
-  numbered_through_ = cursor_line_ = LineHandle();
+  numbered_through_ = cursor_line_ = after_mark_ = LineHandle();
   touched_.clear();
   touched_overflow_ = false;
 }
 
 void LineStore::Note(LineChange::What what, LineHandle line, LineHandle other) const {
   const_cast<LineStore*>(this)->Changed();
+  // Records that move between a group and the main chain, or go away, may
+  // leave the order that `after_mark_` vouches for.
+  if (what == LineChange::What::kExclude || what == LineChange::What::kShow ||
+      what == LineChange::What::kReclaim) {
+    after_mark_ = LineHandle();
+  }
   if (journal_ != nullptr) journal_->BeforeChange(*this, LineChange{what, line, other});
 }
 
@@ -461,10 +467,21 @@ bool LineStore::IsBefore(LineHandle a, LineHandle b) const {
   }
 }
 
+// Numbers after `line`'s predecessor may be wrong now. Nothing is to do when
+// that record lies at or after the mark; the runs that block commands make
+// (lines inserted or deleted one after another) are recognised in O(1) by
+// `after_mark_`, the last record found at or after the mark, so that only a
+// change in a new place pays for the order test.
 void LineStore::NumbersChangedAfter(LineHandle line) {
   const LineHandle before = RawPrevious(line);
   if (!before) return;
+  if (numbered_through_ && (before == numbered_through_ || before == after_mark_ ||
+                            (after_mark_ && RawPrevious(before) == after_mark_))) {
+    after_mark_ = before;
+    return;
+  }
   if (!numbered_through_ || IsBefore(before, numbered_through_)) numbered_through_ = before;
+  after_mark_ = before;
 }
 
 uint32_t LineStore::Number(LineHandle line) {
@@ -489,6 +506,7 @@ uint32_t LineStore::Number(LineHandle line) {
       }
     }
     numbered_through_ = line == list_.last ? LineHandle() : line;
+    after_mark_ = LineHandle();
   }
   Rec r(line);
   return r ? r->number : 0;
@@ -708,6 +726,7 @@ bool LineStore::DropLastLoadedLine() {
   }
   if (cursor_line_ == line) cursor_line_ = LineHandle();
   if (numbered_through_ == line) numbered_through_ = LineHandle();
+  after_mark_ = LineHandle();
   arena_.ReleaseNewest(line, true);
   return true;
 }

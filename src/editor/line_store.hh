@@ -257,6 +257,8 @@ class LineStore {
   uint32_t loaded_count_ = 0;
   // The last record whose number is known to be right; null when all are.
   LineHandle numbered_through_;
+  // Null, or a record known to lie at or after `numbered_through_`.
+  mutable LineHandle after_mark_;
   // The last `LineAt` answer.
   LineHandle cursor_line_;
   // Records deleted or regrouped since the last cleanup pass.
