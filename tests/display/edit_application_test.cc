@@ -410,7 +410,7 @@ TEST_F(EditGoldenTest, Screens) {
       {"insert_mode", 24, 80, M::kEdit, hundred, {"at 4 8", "ins", "type >> ", "enter"}, ""},
       {"hex_on", 24, 80, M::kEdit, "Tab\there\n", {"cmd hex on"}, "="},
       {"hex_on_132x43", 43, 132, M::kEdit, wide, {"cmd hex on", "cmd right 20"}, "="},
-      {"hex_without_prefix", 24, 80, M::kEdit, "AB\n", {"cmd seq off", "cmd hex on", "at 7 0", "type 6", "enter"},
+      {"hex_without_prefix", 24, 80, M::kEdit, "AB\n", {"cmd seq off", "cmd hex on", "at 7 0", "type 6", "enter", "cmd save"},
        "aB\n"},
       {"browse_hex", 24, 80, M::kBrowse, "AB\n", {"cmd hex on"}, "="},
       {"down_page", 24, 80, M::kEdit, hundred, {"cmd down page"}, "="},
