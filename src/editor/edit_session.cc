@@ -21,9 +21,6 @@ bool EditHost::InterruptPending() {
 }
 
 void EditHost::ApplyPendingInput(EditSession&) {}
-void EditHost::ShowProgress(const ProgressRows&) {}
-void EditHost::WaitForKey() {}
-void EditHost::EndProgress() {}
 
 EditSession::EditSession(EditHost* host) : host_(host != nullptr ? host : &default_host_) {
   SetBuiltInProfile(profile_, "DEFAULT");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/edit_profile.hh"
 #include "editor/label_table.hh"
@@ -24,11 +25,13 @@ enum class SessionMode : uint8_t { kEdit, kView, kBrowse };
 // The rows of the load progress window (12 rows, 38 columns each).
 using ProgressRows = std::array<std::string, 12>;
 
-// What a session needs from the layers above it: the display draws the
-// progress window and waits for a key, the edit screen applies its pending
-// input before a save, and messages reach the user. The defaults draw
-// nothing, wait for nothing, and put messages through the dialog manager
-// (ZMSG01, ZMSG02 and the message table).
+// What a session needs from the layers above it: the edit screen applies
+// its pending input before a save, messages reach the user, and the
+// progress window of a load is drawn and may wait for a key. The defaults
+// put messages through the dialog manager (ZMSG01, ZMSG02 and the message
+// table), draw the progress window in the middle of the active screen over
+// what it shows (and put that back at the end), and read the key from the
+// active keyboard; without a screen they draw and wait for nothing.
 class EditHost {
  public:
   virtual ~EditHost() = default;
@@ -40,6 +43,14 @@ class EditHost {
   virtual void ShowProgress(const ProgressRows& rows);
   virtual void WaitForKey();
   virtual void EndProgress();
+
+ private:
+  // The cells the progress window covers, as the display services held
+  // them, to put back at the end (empty when they could not be had).
+  std::vector<uint8_t> covered_;
+  uint16_t screen_cols_ = 0;
+  uint32_t window_first_ = 0;  // first cell of the window
+  bool window_shown_ = false;
 };
 
 // LoadFile results.

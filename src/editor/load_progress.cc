@@ -42,7 +42,7 @@ LoadProgress::LoadProgress(std::string_view file_name, uint64_t file_size, uint3
   SetRow(2, ShortenName(file_name));
   SetRow(4, "         TIME     FILE SIZE  MM CAPA");
   char line[64];
-  std::snprintf(line, sizeof line, "START    %s %10llu %8luK", Clock(start).c_str(),
+  std::snprintf(line, sizeof line, "START    %s %9llu %7luK", Clock(start).c_str(),
                 static_cast<unsigned long long>(file_size),
                 static_cast<unsigned long>(capacity_kb));
   SetRow(5, line);

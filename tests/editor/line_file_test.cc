@@ -364,3 +364,34 @@ TEST_F(LineFileTest, ProgressWindowOnlyWhenAskedAndSet) {
 
 }  // namespace
 }  // namespace qved::testing
+
+#include "platform/headless.hh"
+
+namespace qved::testing {
+namespace {
+
+// The default host draws the window in the middle of the screen and waits
+// for a key when the profile asks for the pause.
+TEST_F(LineFileTest, ProgressWindowOnTheScreen) {
+  HeadlessTerminal terminal(24, 80);
+  SetActiveScreen(&terminal);
+  SetActiveKeyInput(&terminal);
+  ASSERT_TRUE(terminal.Type("<Enter>"));
+  const std::string path = folder.Write("a.txt", "x\ny\n");
+  EditSession s;  // the default host
+  ASSERT_TRUE(s.Open());
+  s.file_name = path;
+  s.profile().popupp = 1;
+  ASSERT_EQ(s.LoadFile(true), kLoadComplete);
+  const std::string text = terminal.Text();
+  EXPECT_NE(text.find("Loading..."), std::string::npos) << text;
+  EXPECT_NE(text.find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
+  EXPECT_NE(text.find("CURRENT"), std::string::npos);
+  PcKey key;
+  EXPECT_EQ(terminal.Peek(key), KeyRead::kNone);  // the Enter was read
+  SetActiveScreen(nullptr);
+  SetActiveKeyInput(nullptr);
+}
+
+}  // namespace
+}  // namespace qved::testing
