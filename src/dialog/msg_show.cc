@@ -40,6 +40,14 @@ uint16_t Subpool() {
   return g_subpool;
 }
 
+}  // namespace
+
+void MsgForgetPendingStorage() {
+  g_subpool = 0;
+}
+
+namespace {
+
 // A new block holding `src` with its variable references substituted, cut
 // at `width`; null on storage failure.
 MemHandle Substituted(const Cvs* src, uint16_t width) {

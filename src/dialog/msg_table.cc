@@ -1,5 +1,7 @@
 #include "dialog/msg_table.hh"
 
+#include "dialog/msg_show.hh"
+
 #include <cstdio>
 #include <cstring>
 
@@ -136,6 +138,7 @@ bool MsgLoad() {
   // A table left from an earlier start is forgotten, not destroyed: its
   // handle may belong to a memory manager that has been reset since.
   MsgForgetTable();
+  MsgForgetPendingStorage();
   if (!EnsureTable()) return false;
   MsgFileParser parser(&StoreSink, nullptr);
   (void)ReadDialogDataFile("QMSGTB12.TXT", true, kMsgLineMax, 8, [&](std::string_view line) {

@@ -1,5 +1,7 @@
 #include "driver/main_loop.hh"
 
+#include "driver/full_screen.hh"
+
 #include "dialog/msg_show.hh"
 #include "dialog/variable_file.hh"
 #include "driver/keyboard_rate.hh"
@@ -62,7 +64,7 @@ MainLoopHooks DefaultMainLoopHooks() {
 }
 
 MainLoopHooks& ActiveMainLoopHooks() {
-  static MainLoopHooks hooks = DefaultMainLoopHooks();
+  static MainLoopHooks hooks = FullScreenMainLoopHooks();
   return hooks;
 }
 
@@ -81,10 +83,14 @@ std::string MemoryIndicatorText(uint32_t paging_counter) {
 }
 
 void RunDialogStep(DialogReason reason) {
+  RunDialogStep(reason, ActiveMainLoopHooks().run_dialog);
+}
+
+void RunDialogStep(DialogReason reason, const std::function<void(DialogReason)>& dialog) {
   const MainLoopHooks& hooks = ActiveMainLoopHooks();
   if (hooks.area_message_pending()) hooks.show_pending_area_message();
   g_screen_action = ScreenAction::kNone;
-  hooks.run_dialog(reason);
+  dialog(reason);
   MemoryReports& reports = ActiveAreaMemoryReports();
   if (hooks.area_message_pending()) {
     reports.exhausted = false;

@@ -6,6 +6,7 @@
 // the dialogs and the logical screens goes through `MainLoopHooks`, whose
 // defaults stand for subsystems that do not exist yet.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,7 @@ enum class ScreenAction : uint16_t {
 enum class DialogReason : uint16_t {
   kStart = 1,
   kUserInput = 3,
+  kSuspend = 4,
   kReactivate = 5,
   kLeave = 6,
   kReactivateOther = 7,
@@ -91,6 +93,8 @@ std::string MemoryIndicatorText(uint32_t paging_counter);
 // screen action, runs the dialog, then turns a memory report into a message
 // unless one is pending.
 void RunDialogStep(DialogReason reason);
+// The same around `dialog` instead of the `run_dialog` hook.
+void RunDialogStep(DialogReason reason, const std::function<void(DialogReason)>& dialog);
 
 // Runs until the last logical screen ends or input ends.
 void MainLoop(Session& session);

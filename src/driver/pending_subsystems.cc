@@ -1,29 +1,52 @@
-// Default hooks: the subsystems that are part of the program, and named
-// stand-ins for those it does not contain yet. No stand-in pretends to do
-// the work. Until the application manager exists, the dialog start-up and
-// its end are the macro interface's host environments alone. The screen
-// set-up fails with a notice, so that the program ends in order instead of
-// showing a screen that does not exist.
+// Default hooks: the subsystems of the program in the order start-up and
+// shutdown call them.
+#include "dialog/key_input.hh"
+#include "driver/full_screen.hh"
 #include "driver/keyboard_rate.hh"
 #include "driver/macro_startup.hh"
 #include "driver/processor_timing.hh"
 #include "driver/screen_size.hh"
+#include "driver/session.hh"
 #include "driver/subsystem_hooks.hh"
 #include "driver/variable_services_startup.hh"
-#include "session/console_write.hh"
+#include "platform/keyboard.hh"
+#include "session/run_state.hh"
 
 namespace qved {
 namespace {
 
-// Nothing to do until the subsystem exists.
-void NotBuiltYet() {}
-bool NotBuiltYetSucceeds() {
+void Nothing() {}
+
+// The terminal goes into its raw ("binary") mode with the screen at phase
+// 39; until then the keyboard is the shell's. Back to normal: the keys the
+// user typed ahead are dropped.
+void KeyboardNormalMode() {
+  (void)KeybdPurge();
+}
+
+// Phases 31 to 33: the screen must be large enough for the dialogs; the
+// macro command environments are registered.
+bool StartDialogs() {
+  RecordPhase(31);
+  if (!CheckDialogScreen(CurrentSession())) return false;
+  if (!StartMacroEnvironments()) return false;
+  RecordPhase(33);
   return true;
 }
 
-bool FullScreenNotAvailable() {
-  ConsoleWrite("Qorvin VED: the full-screen session is not available in this build yet.\r\n", 2);
-  return false;
+void EndDialogs() {
+  WriteHeldMessages(CurrentSession());
+  DropMacroEnvironments();
+}
+
+bool SetUpScreen() {
+  return SetUpFullScreen(CurrentSession());
+}
+bool StartScreens() {
+  return StartLogicalScreens(CurrentSession());
+}
+void ReleaseScreen() {
+  ReleaseFullScreen(CurrentSession());
 }
 
 }  // namespace
@@ -31,20 +54,20 @@ bool FullScreenNotAvailable() {
 SubsystemHooks DefaultSubsystemHooks() {
   SubsystemHooks hooks;
   hooks.time_processor = &TimeProcessor;
-  hooks.keyboard_binary_mode = &NotBuiltYet;
-  hooks.keyboard_normal_mode = &NotBuiltYet;
+  hooks.keyboard_binary_mode = &Nothing;
+  hooks.keyboard_normal_mode = &KeyboardNormalMode;
   hooks.query_screen_size = &QueryScreenSize;
   hooks.set_macro_startup_flag = &PrepareMacroInterface;
   hooks.start_variable_services = &StartDialogVariables;
-  hooks.start_dialogs = &StartMacroEnvironments;
+  hooks.start_dialogs = &StartDialogs;
   hooks.apply_keyboard_rate = &ApplySessionKeyboardRate;
-  hooks.query_screen_mode = &NotBuiltYet;
+  hooks.query_screen_mode = &Nothing;
   hooks.install_colour_table = nullptr;
   hooks.restore_keyboard_rate = &ApplyExitKeyboardRate;
-  hooks.set_up_screen = &FullScreenNotAvailable;
-  hooks.start_logical_screens = &NotBuiltYetSucceeds;
-  hooks.release_screen = &NotBuiltYet;
-  hooks.end_dialogs = &DropMacroEnvironments;
+  hooks.set_up_screen = &SetUpScreen;
+  hooks.start_logical_screens = &StartScreens;
+  hooks.release_screen = &ReleaseScreen;
+  hooks.end_dialogs = &EndDialogs;
   hooks.end_variable_services = &EndDialogVariables;
   hooks.end_macro_interface = &EndMacroInterface;
   return hooks;

@@ -1,6 +1,13 @@
 #include "driver/session.hh"
 
+#include "driver/full_screen.hh"
+
 namespace qved {
+
+Session::Session() = default;
+Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
 
 Session& CurrentSession() {
   static Session session;

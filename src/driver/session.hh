@@ -2,6 +2,7 @@
 // The driver's process-wide state: what start-up found and what it has done,
 // so that the shutdown undoes exactly that.
 #include <cstdint>
+#include <memory>
 
 #include "driver/start_options.hh"
 #include "platform/screen.hh"
@@ -10,7 +11,13 @@
 
 namespace qved {
 
+struct FullScreen;
+
 struct Session {
+  Session();
+  ~Session();
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) noexcept;
   StartOptions options;
   SearchPaths paths;
   PanelLibraries libraries;
@@ -32,6 +39,9 @@ struct Session {
   bool variables_started = false;  // their start was called
   bool macro_flag_set = false;
   bool screen_up = false;
+  // The full-screen session while the screen is up (phases 39 to the
+  // shutdown).
+  std::unique_ptr<FullScreen> full_screen;
   // A start that could not complete ends the program with a non-zero exit
   // code, so that whoever started the editor can tell it from a normal end.
   bool startup_failed = false;

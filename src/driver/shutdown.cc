@@ -1,5 +1,7 @@
 #include "driver/shutdown.hh"
 
+#include "driver/full_screen.hh"
+
 #include "driver/subsystem_hooks.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
@@ -26,6 +28,7 @@ int Shutdown(Session& session) {
     hooks.end_dialogs();
     session.dialogs_started = false;
   }
+  session.full_screen.reset();
   if (session.variables_started) {
     hooks.end_variable_services();
     session.variables_started = false;

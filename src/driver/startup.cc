@@ -228,6 +228,10 @@ int RunEditor(std::span<const char* const> arguments) {
         RecordPhase(45);
         SetRunState(RunState::kRunning);
         MainLoop(session);
+      } else {
+        // Not even the primary panel could be shown; the messages that say
+        // why go to standard error with the shutdown.
+        session.startup_failed = true;
       }
     }
   }

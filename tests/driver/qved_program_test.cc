@@ -39,7 +39,7 @@ std::string Quote(const std::string& text) {
 }
 
 const char kNoScreen[] =
-    "Qorvin VED: the full-screen session is not available in this build yet.\n";
+    "Qorvin VED: the full screen needs a terminal on standard input and output.\n";
 
 class QvedProgramTest : public ::testing::Test {
  protected:
@@ -146,10 +146,10 @@ TEST_F(QvedProgramTest, ShowPathsWaitsForAKey) {
 
 TEST_F(QvedProgramTest, TraceShowsTheBannerAndEveryPhaseInOrder) {
   const ProgramRun run = Qved({"notes.txt"}, BothPaths(), "/T");
-  EXPECT_EQ(
-      run.out,
-      "\nQorvin VED V1.2.2 loaded.\n"
-      "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r32\r34\r39\r");
+  EXPECT_EQ(run.out,
+            "\nQorvin VED V1.2.2 loaded.\n"
+            "00\r01\r02\r03\r04\r05\r06\r10\r11\r12\r13\r14\r15\r21\r22\r23\r24\r25\r26\r27\r31\r32"
+            "\r33\r34\r39\r");
   EXPECT_EQ(run.err, kNoScreen);
   EXPECT_EQ(run.exit_code, 1);
   // The shutdown ended the variable services: the user's pools were written
@@ -213,7 +213,6 @@ TEST_F(QvedProgramTest, ATerminalBelow80By4StopsTheStartWithTheReason) {
        "The screen has 80 columns and 3 rows; Qorvin VED needs at least 80 columns and 4 rows.\n"},
       {24, 79,
        "The screen has 79 columns and 24 rows; Qorvin VED needs at least 80 columns and 4 rows.\n"},
-      {4, 80, kNoScreen},  // large enough: the start goes on to the full screen
   };
   for (const auto& c : cases) {
     const ProgramRun run = QvedOnTerminal(c.rows, c.cols);
@@ -221,6 +220,13 @@ TEST_F(QvedProgramTest, ATerminalBelow80By4StopsTheStartWithTheReason) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exit_code, 1);
   }
+  // Large enough: the full screen comes up. This library has no panels and
+  // no message table, so the primary panel cannot be shown: the program
+  // ends, and the id of the message that says why goes to standard error.
+  const ProgramRun run = QvedOnTerminal(4, 80);
+  EXPECT_NE(run.out.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_EQ(run.err, "QSM0142\n");
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ TEST(MacroWiring, EnvironmentsLiveFromTheDialogStartToTheShutdown) {
   hooks.time_processor = [] {};
   hooks.query_screen_size = [] { return true; };
   hooks.set_up_screen = [] { return true; };
+  hooks.start_logical_screens = [] { return true; };
   g_program_output.clear();
   g_registered_in_loop = false;
   g_program_result = -1;

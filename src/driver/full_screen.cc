@@ -1,0 +1,225 @@
+#include "driver/full_screen.hh"
+
+#include <unistd.h>
+
+#include "dialog/key_input.hh"
+#include "dialog/msg_show.hh"
+#include "driver/session.hh"
+#include "macros/rexx_run.hh"
+#include "macros/rexx_source.hh"
+#include "memory/mem_lock.hh"
+#include "platform/dps.hh"
+#include "platform/keyboard.hh"
+#include "platform/os_time.hh"
+#include "platform/terminal.hh"
+#include "session/console_write.hh"
+
+namespace qved {
+namespace {
+
+FullScreen* Current() {
+  return CurrentSession().full_screen.get();
+}
+LogicalScreens* Screens() {
+  FullScreen* full = Current();
+  return full != nullptr ? full->screens.get() : nullptr;
+}
+
+AppStart StartFromOptions(const StartOptions& options) {
+  AppStart start;
+  start.name = options.start_name;
+  switch (options.start_mode) {
+    case StartMode::kNone:
+      start.mode = AppStart::Mode::kNone;
+      break;
+    case StartMode::kEditBare:
+      start.mode = AppStart::Mode::kBareName;
+      break;
+    case StartMode::kEdit:
+      start.mode = AppStart::Mode::kEdit;
+      break;
+    case StartMode::kBrowse:
+      start.mode = AppStart::Mode::kBrowse;
+      break;
+    case StartMode::kView:
+      start.mode = AppStart::Mode::kView;
+      break;
+  }
+  return start;
+}
+
+// Reads until an action is complete. A change of the screen's size is
+// carried out here: the display services take the new size and the
+// logical screen is laid out and drawn again before reading on.
+bool ReadInput() {
+  return ReadAction() == 1;
+}
+
+void Redraw() {
+  if (LogicalScreens* screens = Screens()) screens->Redraw();
+}
+bool OnSplitLine() {
+  LogicalScreens* screens = Screens();
+  return screens != nullptr && screens->CursorOnSplitLine();
+}
+void ActivateUnderCursor() {
+  if (LogicalScreens* screens = Screens()) screens->ActivateAreaUnderCursor();
+}
+void RunDialog(DialogReason reason) {
+  if (LogicalScreens* screens = Screens()) screens->RunDialog(reason);
+}
+void SaveContext() {
+  if (LogicalScreens* screens = Screens()) screens->SaveAreaContext();
+}
+bool EndScreen() {
+  LogicalScreens* screens = Screens();
+  return screens != nullptr && screens->End();
+}
+void SplitScreen() {
+  if (LogicalScreens* screens = Screens()) screens->Split();
+}
+void SwapScreens() {
+  if (LogicalScreens* screens = Screens()) screens->Swap();
+}
+void NextScreen() {
+  if (LogicalScreens* screens = Screens()) screens->Next();
+}
+void RedrawWhole() {
+  if (LogicalScreens* screens = Screens()) screens->RedrawAll();
+}
+void Reactivate() {
+  if (LogicalScreens* screens = Screens()) screens->Activate();
+}
+// The indicator is blank while nothing is paged; blanks would only wipe
+// what the panel shows there.
+void MemoryIndicator(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  CvsBuffer<8> cvs(text);
+  DpsModeRecord mode{};
+  if (DpsGetMode(&mode) != 0 || mode.cols < 17) return;
+  (void)DpsWriteOia(cvs, static_cast<uint16_t>(mode.cols - 17), 0);
+}
+void Beep(uint16_t frequency, uint16_t duration) {
+  OsBeep(frequency, duration);
+}
+
+bool SplitLineCheck() {
+  return OnSplitLine();
+}
+
+}  // namespace
+
+FullScreen::FullScreen() = default;
+FullScreen::~FullScreen() = default;
+
+bool CheckDialogScreen(const Session& session) {
+  const VideoMode& mode = session.screen_mode;
+  // Not a terminal (the size is unknown): the screen set-up decides.
+  if (mode.rows == 0 && mode.cols == 0) return true;
+  const std::string problem = ScreenSizeProblem(mode);
+  if (problem.empty()) return true;
+  ConsoleWrite(problem + "\r\n", 2);
+  return false;
+}
+
+bool SetUpFullScreen(Session& session) {
+  auto full = std::make_unique<FullScreen>();
+  if (ActiveScreen() == nullptr || ActiveKeyInput() == nullptr) {
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
+      ConsoleWrite("Qorvin VED: the full screen needs a terminal on standard input and output.\r\n",
+                   2);
+      return false;
+    }
+    std::string error;
+    full->terminal = Terminal::Open(&error);
+    if (!full->terminal) {
+      ConsoleWrite("Qorvin VED: " + error + "\r\n", 2);
+      return false;
+    }
+    SetActiveScreen(full->terminal.get());
+    SetActiveKeyInput(full->terminal.get());
+  }
+  const std::string problem = ScreenSizeProblem(ActiveScreen()->Mode());
+  if (!problem.empty()) {
+    full.reset();
+    if (ActiveScreen() == nullptr) SetActiveKeyInput(nullptr);
+    ConsoleWrite(problem + "\r\n", 2);
+    return false;
+  }
+  full->keyboard_started = KeybdInit() == KEYBD_OK;
+  DpsModeRecord mode{};
+  full->display_started = DpsInit(&mode) == DPS_OK;
+  if (!full->keyboard_started || !full->display_started) {
+    if (full->display_started) (void)DpsTerm();
+    if (full->keyboard_started) (void)KeybdTerm();
+    ConsoleWrite("Qorvin VED: the screen could not be set up.\r\n", 2);
+    if (full->terminal) {
+      SetActiveScreen(nullptr);
+      SetActiveKeyInput(nullptr);
+    }
+    return false;
+  }
+  session.screen_mode.rows = mode.rows;
+  session.screen_mode.cols = mode.cols;
+  (void)KeySetSplitLineCheck(&SplitLineCheck);
+  session.full_screen = std::move(full);
+  return true;
+}
+
+bool StartLogicalScreens(Session& session) {
+  FullScreen* full = session.full_screen.get();
+  if (full == nullptr) return false;
+  full->panel_dialog = std::make_unique<PanelDialog>(full->output.get());
+  full->panels.procedures = full->procedures.get();
+  full->drivers.Register(AppKind::kPanel, full->panel_dialog.get());
+  full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
+  full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
+    return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);
+  };
+  full->screens->Init(session.session_subpool);
+  return full->screens->Start(1, StartFromOptions(session.options));
+}
+
+void ReleaseFullScreen(Session& session) {
+  FullScreen* full = session.full_screen.get();
+  if (full == nullptr) return;
+  if (full->screens) full->screens->EndAll();
+  (void)KeySetSplitLineCheck(nullptr);
+  if (full->display_started) (void)DpsTerm();
+  if (full->keyboard_started) (void)KeybdTerm();
+  full->display_started = full->keyboard_started = false;
+  if (full->terminal) {
+    SetActiveScreen(nullptr);
+    SetActiveKeyInput(nullptr);
+    full->terminal.reset();
+  }
+}
+
+void WriteHeldMessages(const Session& session) {
+  const FullScreen* full = session.full_screen.get();
+  if (full == nullptr || !full->screens) return;
+  for (const std::string* text : {&full->screens->held_short(), &full->screens->held_long()}) {
+    if (!text->empty()) ConsoleWrite(*text + "\r\n", 2);
+  }
+}
+
+MainLoopHooks FullScreenMainLoopHooks() {
+  MainLoopHooks hooks = DefaultMainLoopHooks();
+  hooks.write_memory_indicator = &MemoryIndicator;
+  hooks.redraw_visible_areas = &Redraw;
+  hooks.read_input = &ReadInput;
+  hooks.cursor_on_split_line = &OnSplitLine;
+  hooks.activate_area_under_cursor = &ActivateUnderCursor;
+  hooks.run_dialog = &RunDialog;
+  hooks.save_area_context = &SaveContext;
+  hooks.end_logical_screen = &EndScreen;
+  hooks.split_screen = &SplitScreen;
+  hooks.swap_screens = &SwapScreens;
+  hooks.next_logical_screen = &NextScreen;
+  hooks.beep = &Beep;
+  hooks.redraw_whole_screen = &RedrawWhole;
+  hooks.reactivate_logical_screen = &Reactivate;
+  return hooks;
+}
+
+}  // namespace qved

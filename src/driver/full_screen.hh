@@ -1,0 +1,61 @@
+#pragma once
+// The full-screen session: the terminal (or the screen and keys a caller
+// attached before start-up, as the end-to-end tests do), the display
+// services and the keyboard component over it, the table of application
+// drivers, the settings the global commands change for every logical
+// screen, and the logical screens. The session owns one while the screen is
+// up; start-up builds it at phases 39 to 41 and the shutdown takes it down.
+#include <memory>
+#include <string>
+
+#include "dialog/pan_area.hh"
+#include "dialog/pan_procedure.hh"
+#include "display/app_driver.hh"
+#include "display/app_manager.hh"
+#include "display/panel_dialog.hh"
+#include "driver/logical_screens.hh"
+#include "driver/main_loop.hh"
+
+namespace qved {
+
+class Terminal;
+struct Session;
+
+struct FullScreen {
+  FullScreen();
+  ~FullScreen();
+
+  std::unique_ptr<Terminal> terminal;  // null when the caller attached a screen
+  bool keyboard_started = false;
+  bool display_started = false;
+  AppDriverTable drivers;
+  AppSettings settings;
+  PanelSession panels;
+  std::unique_ptr<PanelProcedureRunner> procedures;
+  std::unique_ptr<PanelDialog::OutputSink> output;
+  std::unique_ptr<PanelDialog> panel_dialog;
+  std::unique_ptr<LogicalScreens> screens;
+};
+
+// Phase 31: the dialog start-up's own check: false, with the reason on
+// standard error, when the screen is smaller than 80 columns by 4 rows.
+bool CheckDialogScreen(const Session& session);
+
+// Phase 39: takes the terminal (unless a screen and key input are already
+// attached), starts the keyboard component and the display services.
+// False, with the reason on standard error, when the screen cannot be had.
+bool SetUpFullScreen(Session& session);
+// Phases 40 and 41: the logical-screen table and logical screen 1 with what
+// the command line asked for. False when its first dialog ended at once.
+bool StartLogicalScreens(Session& session);
+// Shutdown step 3: every logical screen ends, the display services and the
+// keyboard component stop, the terminal is given back.
+void ReleaseFullScreen(Session& session);
+// The messages the last screen area still held when it ended, written to
+// standard error by the shutdown.
+void WriteHeldMessages(const Session& session);
+
+// The main loop's steps over the logical screens of the current session.
+MainLoopHooks FullScreenMainLoopHooks();
+
+}  // namespace qved
