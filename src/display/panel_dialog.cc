@@ -2,7 +2,7 @@
 
 #include "dialog/msg_show.hh"
 #include "dialog/pan_api.hh"
-#include "dialog/pan_procedure.hh"
+#include "dialog/pan_dialog.hh"
 #include "dialog/pan_record.hh"
 #include "display/app_manager.hh"
 #include "display/app_variables.hh"
@@ -11,16 +11,6 @@
 
 namespace qved {
 namespace {
-
-constexpr uint16_t kMsgPanelNotLoaded = 142;
-constexpr uint16_t kMsgProcedureFailed = 146;
-constexpr uint16_t kMsgProcedureNotFound = 148;
-
-constexpr const char* kProcedureKinds[] = {"INIT", "REINIT", "PROC"};
-
-// The variables a procedure sees besides the panel's own input fields.
-constexpr std::string_view kDialogVariables[] = {"ZCMD",   "ZSEL",    "ZDSN",  "ZTRAIL",
-                                                 "ZMSG01", "ZDSNRET", "ZCONF", "ZPRIM"};
 
 PanHandle PanelOf(AppControl& control) {
   return control.State().session;
@@ -51,13 +41,14 @@ bool PanelDialog::Message(AppMessage message, AppControl& control,
   if (area == nullptr) return false;
   const PanHandle panel = PanelOf(control);
   switch (message) {
-    case AppMessage::kStart:
-      return Start(control);
+    case AppMessage::kStart: {
+      const PanHandle started = PanelDialogStart(*area, control.State().program->view());
+      control.State().session = started;
+      return started != kNullHandle;
+    }
     case AppMessage::kResume:
-      if (panel == kNullHandle) return Start(control);
-      (void)RunProcedure(control, 1);
-      (void)PanReinit(*area, panel);
-      Show(control);
+      if (panel == kNullHandle) return false;
+      PanelDialogRedisplay(*area, panel, true);
       return true;
     case AppMessage::kInteract:
       Interact(control, interaction);
@@ -67,58 +58,30 @@ bool PanelDialog::Message(AppMessage message, AppControl& control,
       (void)PanDisconnect(*area, panel);
       return true;
     case AppMessage::kShow:
-      Show(control);
+    case AppMessage::kRebuild:
+      // The variables may have changed since the panel was drawn (the
+      // command line cleared, a command retrieved): its fields are filled
+      // again. Messages drawn before stay until the next interaction.
+      if (message == AppMessage::kRebuild) (void)PanDisconnect(*area, panel);
+      if (area->connected != panel) (void)PanConnect(*area, panel);
+      (void)PanReinit(*area, panel);
+      if (MsgPending()) (void)PanMessage(*area, panel);
       return true;
     case AppMessage::kTakeInput:
       if (area->connected == panel) {
-        (void)PanApply(*area, panel);
-        (void)PanCommit(*area, panel);
+        PanelDialogTakeInput(*area, panel, false);
+        // The messages of the last interaction go with the new one.
+        if (!MsgPending()) (void)PanMessage(*area, panel);
       }
-      return true;
-    case AppMessage::kRebuild:
-      (void)PanDisconnect(*area, panel);
-      Show(control);
       return true;
     case AppMessage::kEnd:
       return true;
     case AppMessage::kTerminate:
-      if (panel != kNullHandle) (void)PanDestroy(*area, panel);
+      if (panel != kNullHandle) PanelDialogEnd(*area, panel);
       control.State().session = 0;
       return true;
   }
   return true;
-}
-
-bool PanelDialog::Start(AppControl& control) {
-  PanelArea& area = *control.Panels();
-  const std::string id(control.State().program->view());
-  PanLoadError error;
-  const PanHandle panel = PanCreate(area, id, area.width, &error);
-  if (panel == kNullHandle) {
-    PutAreaVariable("ZMSG01", id);
-    PutAreaVariable("ZMSG02", PanLoadFaultText(error));
-    (void)MsgShowNumber(kMsgPanelNotLoaded);
-    return false;
-  }
-  control.State().session = panel;
-  (void)RunProcedure(control, 0);
-  (void)PanInit(area, panel);
-  Show(control);
-  return true;
-}
-
-void PanelDialog::Show(AppControl& control) {
-  PanelArea& area = *control.Panels();
-  const PanHandle panel = PanelOf(control);
-  if (panel == kNullHandle) return;
-  // The variables may have changed since the panel was drawn (the command
-  // line cleared, a command retrieved): the fields are filled again.
-  if (area.connected != panel) {
-    (void)PanConnect(area, panel);
-  } else {
-    (void)PanReinit(area, panel);
-  }
-  (void)PanMessage(area, panel);
 }
 
 void PanelDialog::Interact(AppControl& control, const AppInteraction& interaction) {
@@ -126,67 +89,25 @@ void PanelDialog::Interact(AppControl& control, const AppInteraction& interactio
   const PanHandle panel = PanelOf(control);
   if (panel == kNullHandle) return;
   if (interaction.input_end == InputEnd::kRollback) {
-    (void)PanRollback(area, panel);
+    PanelDialogTakeInput(area, panel, true);
     return;
   }
-  // The PROC reads the command from ZCMD and the selection it makes from
-  // ZSEL.
+  // The PROC reads the command from ZCMD and leaves its choice in ZSEL.
   const std::string command(interaction.command);
   PutAreaVariable("ZCMD", command);
   PutAreaVariable("ZSEL", {});
-  const bool ran = RunProcedure(control, 2);
+  const bool stands = PanelDialogProcess(area, panel);
   const std::string selection = GetVariable("ZSEL");
   const std::string left = GetVariable("ZCMD");
   PutAreaVariable("ZSEL", {});
   PutAreaVariable("ZCMD", {});
+  if (!stands) return;
   if (!selection.empty()) {
     control.LeaveSelection(selection);
-  } else if (ran && !command.empty() && left == command) {
+  } else if (!command.empty() && left == command) {
     PutAreaVariable("ZMSG01", command);
     (void)MsgShowNumber(kMsgInvalidCommand);
   }
-  (void)PanReinit(area, panel);
-}
-
-bool PanelDialog::RunProcedure(AppControl& control, int which) {
-  PanelArea& area = *control.Panels();
-  const PanHandle panel = PanelOf(control);
-  PanProcedureNames names;
-  if (PanQueryRexxNames(panel, &names) != 1) return true;
-  const std::string& name = which == 0 ? names.init : which == 1 ? names.reinit : names.proc;
-  if (name.empty()) return true;
-
-  std::vector<std::string> variables;
-  PanInputField field;
-  for (int ok = PanFirstInput(panel, &field); ok == 1; ok = PanNextInput(panel, &field)) {
-    if (!field.variable.empty()) variables.push_back(field.variable);
-  }
-  for (std::string_view extra : kDialogVariables) variables.emplace_back(extra);
-
-  PanelProcedureRunner* runner = area.session != nullptr ? area.session->procedures : nullptr;
-  PanelProcedureResult result;
-  if (runner == nullptr) {
-    result.outcome = PanelProcedureResult::Outcome::kNotFound;
-  } else {
-    result = runner->Run(name, PanId(panel), variables);
-  }
-  if (!result.output.empty() && output_ != nullptr) output_->ShowOutput(result.output);
-  switch (result.outcome) {
-    case PanelProcedureResult::Outcome::kRan:
-      return true;
-    case PanelProcedureResult::Outcome::kNotFound:
-      PutAreaVariable("ZMSG01", name);
-      PutAreaVariable("ZMSG02", kProcedureKinds[which]);
-      (void)MsgShowNumber(kMsgProcedureNotFound);
-      return false;
-    case PanelProcedureResult::Outcome::kFailed:
-    case PanelProcedureResult::Outcome::kTooLarge:
-      PutAreaVariable("ZMSG01", name);
-      PutAreaVariable("ZMSG02", kProcedureKinds[which]);
-      (void)MsgShowNumber(kMsgProcedureFailed);
-      return false;
-  }
-  return false;
 }
 
 bool PanelDialog::HasCommandLine(AppControl& control) {

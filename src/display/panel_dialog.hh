@@ -9,7 +9,6 @@
 // nothing is not a command of the panel, and says so. The panel's help
 // panel is named on its )HELP header line.
 #include <string>
-#include <vector>
 
 #include "display/app_driver.hh"
 
@@ -19,15 +18,6 @@ struct PanelArea;
 
 class PanelDialog : public AppDriver {
  public:
-  // Shows the output lines of a procedure to the user; the driver installs
-  // the screen's way of doing it.
-  class OutputSink {
-   public:
-    virtual ~OutputSink() = default;
-    virtual void ShowOutput(const std::vector<std::string>& lines) = 0;
-  };
-  explicit PanelDialog(OutputSink* output = nullptr) : output_(output) {}
-
   bool Message(AppMessage message, AppControl& control, const AppInteraction& interaction) override;
   bool HasCommandLine(AppControl& control) override;
   bool CursorOnCommandLine(AppControl& control) override;
@@ -37,14 +27,8 @@ class PanelDialog : public AppDriver {
   std::string_view HelpPanel(AppControl& control) override;
 
  private:
-  bool Start(AppControl& control);
   void Interact(AppControl& control, const AppInteraction& interaction);
-  // Runs the procedure named by section `which` (0 INIT, 1 REINIT, 2
-  // PROC); false when it was named and could not run.
-  bool RunProcedure(AppControl& control, int which);
-  void Show(AppControl& control);
 
-  OutputSink* output_;
   std::string help_;
 };
 

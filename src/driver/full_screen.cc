@@ -5,6 +5,8 @@
 #include "dialog/key_input.hh"
 #include "dialog/msg_show.hh"
 #include "driver/session.hh"
+#include "macros/panel_procedures.hh"
+#include "macros/rexx_console.hh"
 #include "macros/rexx_run.hh"
 #include "macros/rexx_source.hh"
 #include "memory/mem_lock.hh"
@@ -162,6 +164,8 @@ bool SetUpFullScreen(Session& session) {
   session.screen_mode.rows = mode.rows;
   session.screen_mode.cols = mode.cols;
   (void)KeySetSplitLineCheck(&SplitLineCheck);
+  full->previous_console = TrexxSetConsole(&full->console);
+  full->console_installed = true;
   session.full_screen = std::move(full);
   return true;
 }
@@ -169,13 +173,15 @@ bool SetUpFullScreen(Session& session) {
 bool StartLogicalScreens(Session& session) {
   FullScreen* full = session.full_screen.get();
   if (full == nullptr) return false;
-  full->panel_dialog = std::make_unique<PanelDialog>(full->output.get());
+  full->panel_dialog = std::make_unique<PanelDialog>();
+  full->procedures = std::make_unique<RexxPanelProcedures>();
   full->panels.procedures = full->procedures.get();
   full->drivers.Register(AppKind::kPanel, full->panel_dialog.get());
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
   full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
     return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);
   };
+  full->screens->services().show_output = [full] { return full->console.ShowCollected(); };
   full->screens->Init(session.session_subpool);
   return full->screens->Start(1, StartFromOptions(session.options));
 }
@@ -184,6 +190,8 @@ void ReleaseFullScreen(Session& session) {
   FullScreen* full = session.full_screen.get();
   if (full == nullptr) return;
   if (full->screens) full->screens->EndAll();
+  if (full->console_installed) (void)TrexxSetConsole(full->previous_console);
+  full->console_installed = false;
   (void)KeySetSplitLineCheck(nullptr);
   if (full->display_started) (void)DpsTerm();
   if (full->keyboard_started) (void)KeybdTerm();
@@ -201,6 +209,31 @@ void WriteHeldMessages(const Session& session) {
   for (const std::string* text : {&full->screens->held_short(), &full->screens->held_long()}) {
     if (!text->empty()) ConsoleWrite(*text + "\r\n", 2);
   }
+}
+
+void ReleaseScreenForCommand() {
+  FullScreen* full = Current();
+  if (full == nullptr || !full->terminal || full->terminal_released) return;
+  // The program's own hand-over of the terminal is held off until the user
+  // has read what the command wrote.
+  full->terminal_hooks = OsCurrentTerminalHooks();
+  OsTerminalHooks held = full->terminal_hooks;
+  held.suspend = nullptr;
+  held.resume = nullptr;
+  OsSetTerminalHooks(held);
+  full->terminal->Suspend();
+  full->terminal_released = true;
+}
+
+void TakeScreenBackAfterCommand() {
+  FullScreen* full = Current();
+  if (full == nullptr) return;
+  if (full->terminal && full->terminal_released) {
+    OsSetTerminalHooks(full->terminal_hooks);
+    full->terminal->Resume();
+    full->terminal_released = false;
+  }
+  if (full->screens) full->screens->Activate();
 }
 
 MainLoopHooks FullScreenMainLoopHooks() {

@@ -15,6 +15,8 @@
 #include "display/panel_dialog.hh"
 #include "driver/logical_screens.hh"
 #include "driver/main_loop.hh"
+#include "driver/screen_console.hh"
+#include "platform/os_console.hh"
 
 namespace qved {
 
@@ -26,15 +28,21 @@ struct FullScreen {
   ~FullScreen();
 
   std::unique_ptr<Terminal> terminal;  // null when the caller attached a screen
+  bool terminal_released = false;
+  OsTerminalHooks terminal_hooks;  // while released: the terminal's own
   bool keyboard_started = false;
   bool display_started = false;
   AppDriverTable drivers;
   AppSettings settings;
   PanelSession panels;
   std::unique_ptr<PanelProcedureRunner> procedures;
-  std::unique_ptr<PanelDialog::OutputSink> output;
   std::unique_ptr<PanelDialog> panel_dialog;
   std::unique_ptr<LogicalScreens> screens;
+  // The terminal of REXX programs while the screen is up, and the one it
+  // replaced.
+  ScreenConsole console;
+  RexxConsole* previous_console = nullptr;
+  bool console_installed = false;
 };
 
 // Phase 31: the dialog start-up's own check: false, with the reason on
@@ -54,6 +62,12 @@ void ReleaseFullScreen(Session& session);
 // The messages the last screen area still held when it ended, written to
 // standard error by the shutdown.
 void WriteHeldMessages(const Session& session);
+
+// Around an operating-system command: the terminal is given back to the
+// shell until the user has seen the command's output and pressed a key,
+// then taken again and the current logical screen drawn whole.
+void ReleaseScreenForCommand();
+void TakeScreenBackAfterCommand();
 
 // The main loop's steps over the logical screens of the current session.
 MainLoopHooks FullScreenMainLoopHooks();

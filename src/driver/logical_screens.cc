@@ -190,6 +190,13 @@ void LogicalScreens::RunDialog(DialogReason reason) {
     input.key_command = KeyPendingCommand();
   }
   area->manager->RunDialogStep(static_cast<AppReason>(reason), pending_start_, input);
+  if (services_.show_output && services_.show_output()) {
+    // The output pages took the screen: lay it out again, keeping the
+    // screen action a command asked for.
+    const ScreenAction action = PendingScreenAction();
+    Activate();
+    SetScreenAction(action);
+  }
 }
 
 bool LogicalScreens::Start(uint16_t n, const AppStart& start) {

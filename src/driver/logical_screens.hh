@@ -39,6 +39,9 @@ class LogicalScreens : public AppHost {
   // by the driver; empty ones are "not available".
   struct Services {
     std::function<int(std::string_view, std::string_view)> run_rexx;
+    // Shows what programs wrote during the step; true when it showed
+    // anything (the screen is drawn again then).
+    std::function<bool()> show_output;
   };
 
   LogicalScreens(const AppDriverTable& drivers, AppSettings& settings, PanelSession& panels);

@@ -1,5 +1,7 @@
 #include "driver/os_command.hh"
 
+#include "driver/full_screen.hh"
+
 #include "driver/pause_for_key.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
@@ -65,7 +67,7 @@ void LeaveWorkingDirectory(const SavedDirectory& saved) {
 }  // namespace
 
 OsCommandHooks DefaultOsCommandHooks() {
-  return {&Nothing, &Nothing, &Nothing, &Nothing};
+  return {&ReleaseScreenForCommand, &Nothing, &Nothing, &TakeScreenBackAfterCommand};
 }
 
 OsCommandHooks& ActiveOsCommandHooks() {

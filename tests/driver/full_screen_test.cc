@@ -1,7 +1,8 @@
 // The full-screen session end to end: the real program from start-up to
-// shutdown on a headless terminal, driven by key scripts, with small test
-// panels of its own so that these screens do not change with the shipped
-// panels. Golden screens are in golden/; QVED_REGENERATE=1 rewrites them.
+// shutdown on a headless terminal with the delivered panels, driven by key
+// scripts. Golden screens are in golden/; QVED_REGENERATE=1 rewrites them
+// (after a change to a delivered panel, check the new screens and commit
+// them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,44 +17,9 @@ using testing::ExpectGolden;
 using testing::ScreenRun;
 using testing::ScreenRunResult;
 
-// A primary panel and three entry panels with a help panel, written into
-// the user's folder.
+// The delivered panels of the build's library.
 ScreenRun Panels() {
-  ScreenRun run;
-  run.files = {
-      {"QVEDPRIM.PAN",
-       ")BODY\n"
-       "%        Test primary options\n"
-       "%Option ===>_ZCMD\n"
-       "+\n"
-       "+  %1+ Browse     %2+ Edit     %X+ Exit\n"},
-      {"QVED1.PAN",
-       ")BODY\n"
-       "%        Test browse entry\n"
-       "%Command ===>_ZCMD\n"
-       "+\n"
-       "+ File %===>_ZDSN\n"},
-      {"QVED2.PAN",
-       ")BODY\n"
-       "%        Test edit entry\n"
-       "%Command ===>_ZCMD\n"
-       "+\n"
-       "+ File %===>_ZDSN\n"
-       ")HELP QVED2H\n"},
-      {"QVEDV.PAN",
-       ")BODY\n"
-       "%        Test view entry\n"
-       "%Command ===>_ZCMD\n"
-       "+\n"
-       "+ File %===>_ZDSN\n"},
-      {"QVED2H.PAN",
-       ")BODY\n"
-       "%        Help for the test edit entry\n"
-       "%Command ===>_ZCMD\n"
-       "+\n"
-       "+ Type the name of a file and press Enter.\n"},
-  };
-  return run;
+  return ScreenRun();
 }
 
 TEST(FullScreenTest, ThePrimaryPanelAtTwoSizes) {
@@ -68,6 +34,26 @@ TEST(FullScreenTest, ThePrimaryPanelAtTwoSizes) {
   result = run.Run({""});
   ASSERT_EQ(result.snapshots.size(), 1u);
   ExpectGolden(result.snapshots[0], "primary_132x43");
+}
+
+TEST(FullScreenTest, JumpsFromTheCommandLineAndFromAnyPanel) {
+  ScreenRun run = Panels();
+  run.arguments = {"=2"};
+  ScreenRunResult result = run.Run({"", "=4<Enter>", "=x<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 2u);
+  ExpectGolden(result.snapshots[0], "jump_2");
+  ExpectGolden(result.snapshots[1], "jump_4");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// The primary panel's PROC answers an option it does not know with a
+// message; the panel stays.
+TEST(FullScreenTest, AProcedureSetsAMessage) {
+  ScreenRun run = Panels();
+  const ScreenRunResult result = run.Run({"q<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 2u);
+  ExpectGolden(result.snapshots[0], "proc_message");
+  EXPECT_EQ(result.snapshots[1].find("Invalid option"), std::string::npos);
 }
 
 TEST(FullScreenTest, HelpAndBack) {
@@ -115,6 +101,21 @@ TEST(FullScreenTest, AFileOnTheCommandLineSaysTheEditorIsNotThereYet) {
   const ScreenRunResult result = run.Run({""});
   ASSERT_EQ(result.snapshots.size(), 1u);
   ExpectGolden(result.snapshots[0], "file_argument");
+}
+
+// What a REXX program writes is shown on a page of its own after the step;
+// PULL asks on such a page.
+TEST(FullScreenTest, ProgramOutputAndQuestionsGoThroughTheScreen) {
+  ScreenRun run = Panels();
+  run.files.push_back({"HELLO.REX", "say 'hello'\nsay 'world'\n"});
+  run.files.push_back({"ASK.REX", "say 'Your name?'\npull name\nsay 'Hi' name\n"});
+  const ScreenRunResult result =
+      run.Run({"rexx hello<Enter>", "<Enter>", "rexx ask<Enter>", "ann<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  ExpectGolden(result.snapshots[0], "rexx_output");
+  EXPECT_NE(result.snapshots[1].find("Primary Option Panel"), std::string::npos);
+  ExpectGolden(result.snapshots[2], "rexx_question");
+  ExpectGolden(result.snapshots[3], "rexx_answer");
 }
 
 }  // namespace

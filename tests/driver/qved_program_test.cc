@@ -225,7 +225,7 @@ TEST_F(QvedProgramTest, ATerminalBelow80By4StopsTheStartWithTheReason) {
   // ends, and the id of the message that says why goes to standard error.
   const ProgramRun run = QvedOnTerminal(4, 80);
   EXPECT_NE(run.out.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_EQ(run.err, "QSM0142\n");
+  EXPECT_EQ(run.err, "QSM1501\n");
   EXPECT_EQ(run.exit_code, 1);
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ class SteppedKeys : public KeyInput {
   uint16_t ShiftState() override { return terminal_.ShiftState(); }
   bool ReadLine(std::string& line) override { return terminal_.ReadLine(line); }
 
-  // The free-storage figure of the status line (columns 14 to 24 of the
-  // bottom row) changes from build to build: it shows as "#".
+  // What changes from run to run shows as "#": the free-storage figure of
+  // the status line (columns 14 to 24 of the bottom row), and dates and
+  // times (dd/dd/dd, dd:dd).
   std::string Snapshot() const {
     std::string text;
     const uint16_t rows = terminal_.Mode().rows;
@@ -84,6 +86,10 @@ class SteppedKeys : public KeyInput {
       }
       text += line + "\n";
     }
+    static const std::regex kDate("[0-9]{2}/[0-9]{2}/[0-9]{2}");
+    static const std::regex kTime("[0-9 ][0-9]:[0-9]{2}");
+    text = std::regex_replace(text, kDate, "##/##/##");
+    text = std::regex_replace(text, kTime, "##:##");
     return text + "cursor " + std::to_string(terminal_.CursorRow()) + "," +
            std::to_string(terminal_.CursorCol()) + "\n";
   }
