@@ -28,6 +28,11 @@ bool FindCommandField(PanHandle panel, PanInputField* field) {
   return false;
 }
 
+bool WidthMatches(PanHandle panel, uint16_t width) {
+  MemLocked<PanelRecord> record(panel);
+  return !record || record->width == width;
+}
+
 void PlaceCursor(const PanelArea& area, uint16_t row, uint16_t column) {
   if (area.rows != 0 && row >= area.rows) return;
   (void)DpsSetCsrPos(area.part, row, column, 1);
@@ -62,7 +67,17 @@ bool PanelDialog::Message(AppMessage message, AppControl& control,
       // The variables may have changed since the panel was drawn (the
       // command line cleared, a command retrieved): its fields are filled
       // again. Messages drawn before stay until the next interaction.
-      if (message == AppMessage::kRebuild) (void)PanDisconnect(*area, panel);
+      if (message == AppMessage::kRebuild) {
+        (void)PanDisconnect(*area, panel);
+        if (!WidthMatches(panel, area->width)) {
+          // The screen changed width: the panel is made again for it (its
+          // variables keep what the user typed).
+          PanelDialogEnd(*area, panel);
+          const PanHandle again = PanelDialogStart(*area, control.State().program->view());
+          control.State().session = again;
+          return again != kNullHandle;
+        }
+      }
       if (area->connected != panel) (void)PanConnect(*area, panel);
       (void)PanReinit(*area, panel);
       if (MsgPending()) (void)PanMessage(*area, panel);

@@ -54,7 +54,15 @@ AppStart StartFromOptions(const StartOptions& options) {
 // carried out here: the display services take the new size and the
 // logical screen is laid out and drawn again before reading on.
 bool ReadInput() {
-  return ReadAction() == 1;
+  for (;;) {
+    if (ReadAction() != 1) return false;
+    if (KeyInputEnd() != InputEnd::kResized) return true;
+    if (DpsAdoptMode() != DPS_OK) continue;
+    if (LogicalScreens* screens = Screens()) {
+      screens->Activate();
+      screens->Redraw();
+    }
+  }
 }
 
 void Redraw() {
@@ -177,6 +185,15 @@ bool StartLogicalScreens(Session& session) {
   full->procedures = std::make_unique<RexxPanelProcedures>();
   full->panels.procedures = full->procedures.get();
   full->drivers.Register(AppKind::kPanel, full->panel_dialog.get());
+  full->edit = std::make_unique<EditApplication>();
+  full->edit->RegisterIn(full->drivers);
+  EditStartOptions edit_start;
+  edit_start.position_given = session.options.position_given;
+  edit_start.line = session.options.initial_line;
+  edit_start.column = session.options.initial_column;
+  if (session.options.i_given) edit_start.initial_macro = session.options.initial_macro;
+  if (session.options.p_given) edit_start.profile = session.options.p_name;
+  full->edit->set_start_options(edit_start);
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
   full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
     return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);

@@ -12,6 +12,7 @@
 #include "dialog/pan_procedure.hh"
 #include "display/app_driver.hh"
 #include "display/app_manager.hh"
+#include "display/edit_application.hh"
 #include "display/panel_dialog.hh"
 #include "driver/logical_screens.hh"
 #include "driver/main_loop.hh"
@@ -37,6 +38,7 @@ struct FullScreen {
   PanelSession panels;
   std::unique_ptr<PanelProcedureRunner> procedures;
   std::unique_ptr<PanelDialog> panel_dialog;
+  std::unique_ptr<EditApplication> edit;
   std::unique_ptr<LogicalScreens> screens;
   // The terminal of REXX programs while the screen is up, and the one it
   // replaced.

@@ -56,6 +56,18 @@ TEST(FullScreenTest, AProcedureSetsAMessage) {
   EXPECT_EQ(result.snapshots[1].find("Invalid option"), std::string::npos);
 }
 
+// A change of the terminal's size lays every area out again; below 80 by
+// 4 a notice stands until the terminal is large enough again.
+TEST(FullScreenTest, ResizeLaysTheScreenOutAgain) {
+  ScreenRun run = Panels();
+  const ScreenRunResult result =
+      run.Run({"split 8<Enter>", "<Resize 100x30>", "<Resize 60x10>", "<Resize 80x24>"});
+  ASSERT_EQ(result.snapshots.size(), 4u);
+  ExpectGolden(result.snapshots[1], "resized_100x30");
+  ExpectGolden(result.snapshots[2], "resized_too_small");
+  EXPECT_EQ(result.snapshots[3], result.snapshots[0]);
+}
+
 TEST(FullScreenTest, HelpAndBack) {
   ScreenRun run = Panels();
   const ScreenRunResult result = run.Run({"edit<Enter>", "<F1>", "<F3>", "<F1><F1>"});
@@ -95,12 +107,16 @@ TEST(FullScreenTest, RetrieveAndPanelIds) {
   ExpectGolden(result.snapshots[1], "retrieve");
 }
 
-TEST(FullScreenTest, AFileOnTheCommandLineSaysTheEditorIsNotThereYet) {
+// A file named on the command line is edited; END leaves the program.
+TEST(FullScreenTest, AFileOnTheCommandLineIsEdited) {
   ScreenRun run = Panels();
+  run.files.push_back({"notes.txt", "first line\nsecond line\n"});
+  run.in_user_folder = true;
   run.arguments = {"notes.txt"};
-  const ScreenRunResult result = run.Run({""});
+  const ScreenRunResult result = run.Run({"", "<F3>"});
   ASSERT_EQ(result.snapshots.size(), 1u);
   ExpectGolden(result.snapshots[0], "file_argument");
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 // What a REXX program writes is shown on a page of its own after the step;

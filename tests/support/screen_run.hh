@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -53,21 +54,22 @@ class SteppedKeys : public KeyInput {
   SteppedKeys(HeadlessTerminal& terminal, std::vector<std::string> steps)
       : terminal_(terminal), steps_(std::move(steps)) {}
 
-  bool Read(PcKey& key, bool wait) override {
+  KeyRead Read(PcKey& key, bool wait) override {
     for (;;) {
-      if (terminal_.Read(key, false)) return true;
-      if (!wait) return false;
+      const KeyRead read = terminal_.Read(key, false);
+      if (read == KeyRead::kKey || read == KeyRead::kResized) return read;
+      if (!wait) return KeyRead::kNone;
       if (next_ > 0 && snapped_ < next_) {
         snapshots_.push_back(Snapshot());
         snapped_ = next_;
       }
-      if (next_ >= steps_.size()) return false;
+      if (next_ >= steps_.size()) return KeyRead::kEnded;
       std::string error;
       EXPECT_TRUE(terminal_.Type(steps_[next_], &error)) << steps_[next_] << ": " << error;
       ++next_;
     }
   }
-  bool Peek(PcKey& key) override { return terminal_.Peek(key); }
+  KeyRead Peek(PcKey& key) override { return terminal_.Peek(key); }
   uint16_t ShiftState() override { return terminal_.ShiftState(); }
   bool ReadLine(std::string& line) override { return terminal_.ReadLine(line); }
 
@@ -113,6 +115,9 @@ struct ScreenRun {
   // name and content. Panels and programs there are found after the
   // library's members.
   std::vector<std::pair<std::string, std::string>> files;
+  // Runs with the user's folder as the current folder, so that relative
+  // file names on the command line find `files`.
+  bool in_user_folder = false;
 
   ScreenRunResult Run(const std::vector<std::string>& steps) {
     TempFolder user;
@@ -126,6 +131,8 @@ struct ScreenRun {
     CurrentSession() = Session{};
     SysvarResetForTesting();
 
+    const std::filesystem::path before = std::filesystem::current_path();
+    if (in_user_folder) std::filesystem::current_path(user.path());
     HeadlessTerminal terminal(rows, cols);
     SteppedKeys keys(terminal, steps);
     SetActiveScreen(&terminal);
@@ -137,6 +144,7 @@ struct ScreenRun {
     SetActiveScreen(nullptr);
     SetActiveKeyInput(nullptr);
     result.snapshots = std::move(keys.snapshots());
+    std::filesystem::current_path(before);
 
     unsetenv("QVEDPATH");
     unsetenv("XDG_CONFIG_HOME");
