@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Help: Function Keys \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 +
 +   Each function key runs its definition when you press it:
 +     a command, such as END, SPLIT, RETURN, FIND ABC or =2

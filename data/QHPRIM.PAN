@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Help: Primary Option Panel \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 +
 +   The primary option panel is where every session starts. Type the
 +   number or letter of an option on the command line and press$Enter+:

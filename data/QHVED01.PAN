@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Help: Screen and Session Settings \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 +
 +   Each setting takes effect when you press$Enter+and is kept in your
 +   profile for the next session. An empty field takes the default.

@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Help: Screen Colors \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 +
 +   Each kind of field has a color for color screens and one for
 +   monochrome screens: two hexadecimal digits, the background and then

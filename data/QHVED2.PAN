@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Help: Edit \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 +
 +   Edit reads a file so you can change it; SAVE or END writes it back, and
 +   CANCEL leaves it as it was. Give the file as a folder and a file name, or

@@ -1,10 +1,11 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 ^ TYPE(INPUT) INTENS(LOW) CAPS(OFF) MAXLEN(300)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Function Keys \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 
 %Key  Definition                          %Key       Definition
 $F1 +^ZPF01                          +    $Shift-F1 +^ZSHIFT_PF01                +

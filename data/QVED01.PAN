@@ -1,11 +1,12 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 # TYPE(INPUT) INTENS(LOW) CAPS(ON) JUST(RIGHT)
 ! TYPE(OUTPUT) INTENS(LOW)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Screen and Session Settings \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 
 %Screen                                   %Keyboard and cursor
 +  Logical screens (1-4) .#ZSCRMAX+       +  Cursor size in insert .#ZCSRINS +

@@ -1,9 +1,10 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ Screen Colors \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 
 +  Use colors (Y/N)_Z+   Each color: background and foreground digit, 0 to F.
 +                        0 black 1 blue 2 green 3 cyan 4 red 5 magenta 6 brown

@@ -1,10 +1,11 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 ^ TYPE(INPUT) INTENS(LOW) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 )BODY EXPAND(\\)
 %\-\ File List \-\
-%Command ===>_ZCMD                                                             +
+%Command ===>~ZCMD                                                             +
 
 %Files to list
 +   Pattern . . .^FLPAT                                                        +

@@ -1,10 +1,11 @@
 )ATTR
 _ TYPE(INPUT) INTENS(LOW) CAPS(ON)
+~ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)
 $ TYPE(TEXT) INTENS(MEDIUM)
 ! TYPE(OUTPUT) INTENS(LOW)
 )BODY EXPAND(\\)
 %\-\ Qorvin VED Primary Option Panel \-\
-%Option ===>_ZCMD                                                              +
+%Option ===>~ZCMD                                                              +
 
 +   $0+ Settings   Screen, keyboard and session settings    +User   $&ZUSER
 +   $1+ Browse     Look at a file without changing it       +Date   !ZDATE

@@ -161,12 +161,20 @@ void AppManager::Interact(const AppInput& input) {
   }
 
   // Several commands typed together, separated by the command delimiter,
-  // run one after the other until one of them asks for a screen action.
-  const char delimiter = Sysvars().command_delimiter;
+  // run one after the other until one of them asks for a screen action. A
+  // command for the shell (DOS) takes the rest of the line whole: the
+  // delimiter is the shell's own there.
+  std::string first_word;
+  std::string_view first_operand;
+  SplitCommand(command, first_word, first_operand);
+  const char delimiter = first_word == "DOS" ? '\0' : Sysvars().command_delimiter;
   std::string_view rest = command;
   bool first = true;
+  const AppState before = current_;
+  const uint16_t depth_before = Depth();
+  cursor_placed_ = false;
   do {
-    const size_t cut = rest.find(delimiter);
+    const size_t cut = delimiter == '\0' ? std::string_view::npos : rest.find(delimiter);
     const std::string one(rest.substr(0, cut));
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     if (!first && Trim(one).empty()) continue;
@@ -180,6 +188,13 @@ void AppManager::Interact(const AppInput& input) {
     PutAreaVariable("ZCMD", "&" + line);
   } else if (!rest.empty()) {
     PutAreaVariable("ZCMD", rest);
+  }
+  // After a command typed on the command line the cursor goes back to its
+  // start, unless the command placed it or another application shows now.
+  AppDriver* driver = RunningDriver();
+  if (!line.empty() && !cursor_placed_ && driver != nullptr && Depth() == depth_before &&
+      current_.session == before.session && current_.kind == before.kind) {
+    driver->PutCursorOnCommandLine(*this);
   }
 }
 
@@ -487,6 +502,7 @@ void AppManager::Retrieve() {
   ++retrieve_position_;
   PutAreaVariable("ZCMD", command);
   if (driver != nullptr) driver->SetCommandLine(*this, command);
+  cursor_placed_ = true;
 }
 
 void AppManager::Help() {

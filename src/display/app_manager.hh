@@ -111,6 +111,8 @@ class AppManager : private AppControl {
   // Asks the main loop for a screen action after this step.
   void RequestScreen(AppScreenRequest request, uint16_t split_row);
   bool ScreenActionRequested() const { return screen_requested_; }
+  // A command put the cursor somewhere itself: it stays there.
+  void NoteCursorPlaced() { cursor_placed_ = true; }
   // What the drivers see of the manager, for the command handlers.
   AppControl& AsControl() { return *this; }
 
@@ -157,6 +159,7 @@ class AppManager : private AppControl {
   std::optional<std::string> left_selection_;
   bool left_end_ = false;
   bool screen_requested_ = false;
+  bool cursor_placed_ = false;
   // ZDSN of the caller of the application at each depth, given back when
   // that application ends.
   std::vector<std::string> handed_;

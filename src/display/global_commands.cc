@@ -77,6 +77,7 @@ void ScreenSettings(AppManager& m, std::string_view, const AppInput&) {
 
 void Cursor(AppManager& m, std::string_view, const AppInput&) {
   if (AppDriver* driver = m.RunningDriver()) driver->PutCursorOnCommandLine(m.AsControl());
+  m.NoteCursorPlaced();
 }
 
 void Retrieve(AppManager& m, std::string_view, const AppInput&) {
@@ -96,6 +97,7 @@ void CursorOrRetrieve(AppManager& m, std::string_view operand, const AppInput& i
 // counterpart of CURSOR.
 void Data(AppManager& m, std::string_view, const AppInput&) {
   if (AppDriver* driver = m.RunningDriver()) driver->PutCursorOnData(m.AsControl());
+  m.NoteCursorPlaced();
 }
 
 void Debug2(AppManager& m, std::string_view, const AppInput&) {

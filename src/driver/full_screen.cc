@@ -169,6 +169,11 @@ bool SetUpFullScreen(Session& session) {
     }
     return false;
   }
+  if (session.colour_table) {
+    CvsBuffer<kColourTableSize> table(std::string_view(
+        reinterpret_cast<const char*>(session.colour_table->data()), kColourTableSize));
+    (void)DpsSetCurrColors(table);
+  }
   session.screen_mode.rows = mode.rows;
   session.screen_mode.cols = mode.cols;
   (void)KeySetSplitLineCheck(&SplitLineCheck);

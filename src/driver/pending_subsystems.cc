@@ -39,6 +39,10 @@ void EndDialogs() {
   DropMacroEnvironments();
 }
 
+void KeepColourTable(const ColourTable& table) {
+  CurrentSession().colour_table = table;
+}
+
 bool SetUpScreen() {
   return SetUpFullScreen(CurrentSession());
 }
@@ -62,7 +66,7 @@ SubsystemHooks DefaultSubsystemHooks() {
   hooks.start_dialogs = &StartDialogs;
   hooks.apply_keyboard_rate = &ApplySessionKeyboardRate;
   hooks.query_screen_mode = &Nothing;
-  hooks.install_colour_table = nullptr;
+  hooks.install_colour_table = &KeepColourTable;
   hooks.restore_keyboard_rate = &ApplyExitKeyboardRate;
   hooks.set_up_screen = &SetUpScreen;
   hooks.start_logical_screens = &StartScreens;

@@ -3,7 +3,9 @@
 // so that the shutdown undoes exactly that.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "driver/colour_options.hh"
 #include "driver/start_options.hh"
 #include "platform/screen.hh"
 #include "session/panel_libraries.hh"
@@ -42,6 +44,9 @@ struct Session {
   // The full-screen session while the screen is up (phases 39 to the
   // shutdown).
   std::unique_ptr<FullScreen> full_screen;
+  // The user's colour table (ZCLROPTS) from phase 34, installed when the
+  // display services start at phase 39.
+  std::optional<ColourTable> colour_table;
   // A start that could not complete ends the program with a non-zero exit
   // code, so that whoever started the editor can tell it from a normal end.
   bool startup_failed = false;

@@ -52,7 +52,7 @@ class RecordingDriver : public AppDriver {
     return help_panels ? std::string_view(help_) : std::string_view();
   }
   bool CursorOnCommandLine(AppControl&) override { return cursor_on_command_line; }
-  void PutCursorOnCommandLine(AppControl&) override { log_.push_back("cursor to command line"); }
+  void PutCursorOnCommandLine(AppControl&) override { ++cursor_moves; }
   void SetCommandLine(AppControl&, std::string_view text) override {
     log_.push_back("command line " + std::string(text));
   }
@@ -60,6 +60,7 @@ class RecordingDriver : public AppDriver {
   std::string refuse_start, refuse_end;
   bool help_panels = true;
   bool cursor_on_command_line = false;
+  int cursor_moves = 0;
 
  private:
   std::vector<std::string>& log_;
@@ -372,8 +373,9 @@ TEST_F(AppManagerTest, RetrieveBringsBackOlderCommandsInTurn) {
   Key("RETRIEVE");
   EXPECT_EQ(GetVariable("ZCMD"), "NOP two");
   // CRETRIEV: away from the command line the cursor goes there first.
+  const int moves = driver_.cursor_moves;
   Key("CRETRIEV");
-  EXPECT_EQ(log_.back(), "cursor to command line");
+  EXPECT_EQ(driver_.cursor_moves, moves + 1);
   driver_.cursor_on_command_line = true;
   Key("CRETRIEV");
   EXPECT_EQ(log_.back(), "command line NOP one");

@@ -36,6 +36,7 @@ class PtyScreen {
     vt_ = vterm_new(rows, cols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     // What the terminal answers to queries goes back to the program.
     vterm_output_set_callback(
