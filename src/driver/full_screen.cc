@@ -4,6 +4,7 @@
 
 #include "dialog/key_input.hh"
 #include "dialog/msg_show.hh"
+#include "dialog/sysvar_settings.hh"
 #include "driver/session.hh"
 #include "macros/panel_procedures.hh"
 #include "macros/rexx_console.hh"
@@ -117,6 +118,27 @@ bool SplitLineCheck() {
   return OnSplitLine();
 }
 
+// The ZEPR variables: the current profile of the running application of
+// the active area.
+uint32_t RunningProfile(ProfileHost** host) {
+  FullScreen* full = Current();
+  if (full == nullptr || !full->profiles || !full->screens) return 0;
+  ScreenArea* area = full->screens->active_area();
+  if (area == nullptr || !area->manager) return 0;
+  *host = full->profiles.get();
+  return area->manager->Running().profile_handle;
+}
+bool GetProfileVariable(const Cvs* name, Cvs* value) {
+  ProfileHost* host = nullptr;
+  const uint32_t handle = RunningProfile(&host);
+  return handle != 0 && host->Get(handle, name->view(), value);
+}
+bool PutProfileVariable(const Cvs* name, const Cvs* value) {
+  ProfileHost* host = nullptr;
+  const uint32_t handle = RunningProfile(&host);
+  return handle != 0 && host->Put(handle, name->view(), value->view());
+}
+
 }  // namespace
 
 FullScreen::FullScreen() = default;
@@ -199,11 +221,27 @@ bool StartLogicalScreens(Session& session) {
   if (session.options.i_given) edit_start.initial_macro = session.options.initial_macro;
   if (session.options.p_given) edit_start.profile = session.options.p_name;
   full->edit->set_start_options(edit_start);
+  ProfilePaths profile_paths;
+  profile_paths.path1 = std::string(session.paths.first());
+  profile_paths.path2 = std::string(session.paths.second());
+  profile_paths.allow_new_files = Sysvars().write_every_profile;
+  full->profiles = std::make_unique<ProfileHost>(profile_paths);
+  (void)full->profiles->Init();
+  full->edit->set_profiles(&full->profiles->store());
+  full->previous_profile_owner = ReservedSetOwner(
+      ReservedGroup::kEditProfile, ReservedOwner{&GetProfileVariable, &PutProfileVariable});
+  full->profile_variables_owned = true;
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
   full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
     return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);
   };
   full->screens->services().show_output = [full] { return full->console.ShowCollected(); };
+  full->screens->services().open_profile = [full](std::string_view name) {
+    return full->profiles->Open(name);
+  };
+  full->screens->services().close_profile = [full](uint32_t handle) {
+    (void)full->profiles->Close(handle);
+  };
   full->screens->Init(session.session_subpool);
   return full->screens->Start(1, StartFromOptions(session.options));
 }
@@ -212,6 +250,10 @@ void ReleaseFullScreen(Session& session) {
   FullScreen* full = session.full_screen.get();
   if (full == nullptr) return;
   if (full->screens) full->screens->EndAll();
+  if (full->profile_variables_owned) {
+    (void)ReservedSetOwner(ReservedGroup::kEditProfile, full->previous_profile_owner);
+    full->profile_variables_owned = false;
+  }
   if (full->console_installed) (void)TrexxSetConsole(full->previous_console);
   full->console_installed = false;
   (void)KeySetSplitLineCheck(nullptr);

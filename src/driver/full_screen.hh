@@ -10,6 +10,7 @@
 
 #include "dialog/pan_area.hh"
 #include "dialog/pan_procedure.hh"
+#include "dialog/reserved_names.hh"
 #include "display/app_driver.hh"
 #include "display/app_manager.hh"
 #include "display/edit_application.hh"
@@ -17,6 +18,7 @@
 #include "driver/logical_screens.hh"
 #include "driver/main_loop.hh"
 #include "driver/screen_console.hh"
+#include "editor/profile_host.hh"
 #include "platform/os_console.hh"
 
 namespace qved {
@@ -39,6 +41,10 @@ struct FullScreen {
   std::unique_ptr<PanelProcedureRunner> procedures;
   std::unique_ptr<PanelDialog> panel_dialog;
   std::unique_ptr<EditApplication> edit;
+  // The run's edit profiles and the current profile of each application.
+  std::unique_ptr<ProfileHost> profiles;
+  bool profile_variables_owned = false;
+  ReservedOwner previous_profile_owner;
   std::unique_ptr<LogicalScreens> screens;
   // The terminal of REXX programs while the screen is up, and the one it
   // replaced.

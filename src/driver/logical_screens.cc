@@ -598,3 +598,15 @@ int LogicalScreens::RunRexx(std::string_view program, std::string_view arguments
 }
 
 }  // namespace qved
+
+namespace qved {
+
+uint32_t LogicalScreens::OpenProfile(std::string_view name) {
+  return services_.open_profile ? services_.open_profile(name) : 0;
+}
+
+void LogicalScreens::CloseProfile(uint32_t handle) {
+  if (services_.close_profile) services_.close_profile(handle);
+}
+
+}  // namespace qved

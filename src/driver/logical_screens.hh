@@ -42,6 +42,9 @@ class LogicalScreens : public AppHost {
     // Shows what programs wrote during the step; true when it showed
     // anything (the screen is drawn again then).
     std::function<bool()> show_output;
+    // Edit profiles of the applications (the run's profile host).
+    std::function<uint32_t(std::string_view)> open_profile;
+    std::function<void(uint32_t)> close_profile;
   };
 
   LogicalScreens(const AppDriverTable& drivers, AppSettings& settings, PanelSession& panels);
@@ -99,6 +102,8 @@ class LogicalScreens : public AppHost {
   void ReactivateScreen() override;
   void RedrawScreens() override;
   int RunRexx(std::string_view program, std::string_view arguments) override;
+  uint32_t OpenProfile(std::string_view name) override;
+  void CloseProfile(uint32_t handle) override;
 
  private:
   struct Slot {
