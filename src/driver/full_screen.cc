@@ -231,6 +231,13 @@ bool StartLogicalScreens(Session& session) {
   full->previous_profile_owner = ReservedSetOwner(
       ReservedGroup::kEditProfile, ReservedOwner{&GetProfileVariable, &PutProfileVariable});
   full->profile_variables_owned = true;
+  // The depth of the chain and the number of the logical screen, for the
+  // system variables.
+  SysvarStart().application_depth = &AppChainDepth;
+  SysvarStart().active_logical_screen = [] {
+    LogicalScreens* screens = Screens();
+    return screens != nullptr ? screens->current_number() : uint16_t{1};
+  };
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
   full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
     return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);
@@ -250,6 +257,8 @@ void ReleaseFullScreen(Session& session) {
   FullScreen* full = session.full_screen.get();
   if (full == nullptr) return;
   if (full->screens) full->screens->EndAll();
+  SysvarStart().application_depth = nullptr;
+  SysvarStart().active_logical_screen = nullptr;
   if (full->profile_variables_owned) {
     (void)ReservedSetOwner(ReservedGroup::kEditProfile, full->previous_profile_owner);
     full->profile_variables_owned = false;

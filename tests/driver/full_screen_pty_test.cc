@@ -81,7 +81,8 @@ TEST_F(FullScreenPtyTest, ACommandGetsTheTerminal) {
     back = pty.WaitFor("F12 Retrieve", 200);
   }
   ASSERT_TRUE(back) << pty.Text();
-  EXPECT_EQ(pty.Text().find("from-the-shell"), std::string::npos) << pty.Text();
+  // The panel is drawn whole again, its command line empty.
+  EXPECT_TRUE(pty.WaitForGone("from-the-shell")) << pty.Text();
   pty.Send("=x\r");
   ASSERT_TRUE(pty.WaitForExit());
   EXPECT_EQ(pty.exit_code(), 0);

@@ -68,6 +68,30 @@ TEST(FullScreenTest, ResizeLaysTheScreenOutAgain) {
   EXPECT_EQ(result.snapshots[3], result.snapshots[0]);
 }
 
+// Logical screens: LTJUMP starts the next one and goes round them, LTJUMP n
+// goes to screen n (starting it when needed), and the screen tag says
+// which one shows while there are several.
+TEST(FullScreenTest, LogicalScreensTakeTurns) {
+  ScreenRun run = Panels();
+  const ScreenRunResult result =
+      run.Run({"=2<Enter>", "ltjump<Enter>", "ltjump 1<Enter>", "<F3><F3>", "ltjump 3<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  const auto first_row = [&](size_t i) {
+    return result.snapshots[i].substr(0, result.snapshots[i].find('\n'));
+  };
+  EXPECT_EQ(first_row(0).substr(0, 7), "QVED   ");
+  EXPECT_NE(first_row(0).find("Edit - Entry Panel"), std::string::npos);
+  EXPECT_EQ(first_row(1).substr(0, 7), "Q LT-2 ");
+  EXPECT_NE(result.snapshots[1].find("Screen  2"), std::string::npos) << result.snapshots[1];
+  EXPECT_EQ(first_row(2).substr(0, 7), "Q LT-1 ");
+  EXPECT_NE(first_row(2).find("Edit - Entry Panel"), std::string::npos);
+  // Screen 1 ended: screen 2 is the only one left.
+  EXPECT_EQ(first_row(3).substr(0, 7), "QVED   ");
+  EXPECT_NE(first_row(3).find("Primary Option Panel"), std::string::npos);
+  // A screen that is not in use yet is started by its number.
+  EXPECT_EQ(first_row(4).substr(0, 7), "Q LT-3 ");
+}
+
 TEST(FullScreenTest, HelpAndBack) {
   ScreenRun run = Panels();
   const ScreenRunResult result = run.Run({"edit<Enter>", "<F1>", "<F3>", "<F1><F1>"});
