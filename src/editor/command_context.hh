@@ -75,6 +75,9 @@ struct CommandContext {
   MacroRunner* macros = nullptr;
   // The run's edit profiles (null: profiles are not kept in files).
   ProfileStore* profiles = nullptr;
+  // The command comes from an edit macro statement (some commands take
+  // other operand forms there).
+  bool from_macro = false;
 
   // The command being run.
   uint16_t number = 0;

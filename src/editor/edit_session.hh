@@ -14,6 +14,7 @@
 #include "editor/edit_profile.hh"
 #include "editor/label_table.hh"
 #include "editor/line_store.hh"
+#include "editor/search_run.hh"
 #include "foundation/units.hh"
 
 namespace qved {
@@ -100,6 +101,8 @@ class EditSession final : private LineObserver {
   bool saved_this_session = false;
   bool backup_made = false;
   bool on_disk = false;  // the file exists on disk (read from it, or saved)
+  // The last search, for RFIND, RCHANGE, "*" and the macro count queries.
+  SearchMemory search;
 
   // The session's record length and its line-length limit (the larger of
   // the record length and 4000), and the bounds.

@@ -7,6 +7,7 @@
 #include "dialog/var_access.hh"
 #include "editor/command_context.hh"
 #include "editor/primary_command.hh"
+#include "editor/search_commands.hh"
 #include "editor/session_commands.hh"
 
 namespace qved {
@@ -28,17 +29,17 @@ constexpr std::array<PrimaryCommand, kPrimaryCommandCount> kTable = {{
     {"BUILTIN", E | V, 0, CmdBuiltin},
     {"CANCEL", B | E | V | N, 0, CmdCancel},
     {"CAPS", E | V, 28, CmdSetting},
-    {"CHANGE", E | V, 0, CmdNotBuiltYet},
+    {"CHANGE", E | V, 0, CmdChange},
     {"COLUMNS", B | E | V, 0, CmdColumns},
     {"COPY", E | V, 0, CmdNotBuiltYet},
     {"CREATE", E | V, 0, CmdNotBuiltYet},
     {"CUT", E | V, 0, CmdNotBuiltYet},
     {"DEFINE", E | V, 0, CmdDefine},
-    {"DELETE", E | V, 0, CmdNotBuiltYet},
+    {"DELETE", E | V, 0, CmdDelete},
     {"DOWN", B | E | V | S, 0, CmdScroll},
     {"END", B | E | V, 0, CmdEnd},
-    {"EXCLUDE", E | V, 0, CmdNotBuiltYet},
-    {"FIND", B | E | V, 0, CmdNotBuiltYet},
+    {"EXCLUDE", E | V, 0, CmdExclude},
+    {"FIND", B | E | V, 0, CmdFind},
     {"FLIP", B | E | V, 0, CmdFlip},
     {"HEX", B | E | V, 29, CmdSetting},
     {"IMACRO", E | V, 38, CmdSetting},
@@ -57,18 +58,18 @@ constexpr std::array<PrimaryCommand, kPrimaryCommandCount> kTable = {{
     {"PRINT", B | E | V, 0, CmdNotBuiltYet},
     {"PROFILE", E | V, 0, CmdProfile},
     {"QMOD", E | V, 0, CmdQmod},
-    {"RCHANGE", E | V, 0, CmdNotBuiltYet},
+    {"RCHANGE", E | V, 0, CmdRchange},
     {"RECOVERY", E | V, 34, CmdSettingNoEffect},
     {"RENUM", E | V, 0, CmdNotAvailable},
     {"REPLACE", E | V, 0, CmdNotBuiltYet},
     {"RESET", B | E | V | N, 0, CmdReset},
-    {"RFIND", B | E | V, 0, CmdNotBuiltYet},
+    {"RFIND", B | E | V, 0, CmdRfind},
     {"RIGHT", B | E | V | S, 0, CmdScrollColumns},
     {"RMACRO", E | V, 39, CmdSettingNoEffect},
     {"SAVE", E | V, 0, CmdSave},
-    {"SEEK", 0, 0, CmdNotBuiltYet},
+    {"SEEK", 0, 0, CmdSeek},
     {"SEQ", E | V | N, 35, CmdSeq},
-    {"SORT", E | V, 0, CmdNotBuiltYet},
+    {"SORT", E | V, 0, CmdSort},
     {"STATS", E | V, 36, CmdSettingNoEffect},
     {"SUBMIT", E | V, 0, CmdNotAvailable},
     {"TABS", E | V, 37, CmdSetting},

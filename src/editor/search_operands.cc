@@ -179,7 +179,6 @@ uint16_t ParseSearchOperands(SearchVerb verb, std::span<const std::string_view> 
   SearchRequest r;
   r.verb = verb;
   const size_t strings_needed = verb == SearchVerb::kChange ? 2 : 1;
-  if (operands.size() < strings_needed) return kMsgMissingOperand;
 
   bool seen[4] = {};
   SearchString strings[2];
@@ -252,7 +251,10 @@ uint16_t ParseSearchOperands(SearchVerb verb, std::span<const std::string_view> 
     if (!ParseStringOperand(operand, &strings[string_count])) refuse(kMsgInvalidOperand);
     ++string_count;
   }
+  // A string written wrongly (an unbalanced quote swallows the rest of the
+  // line) is told before the count of operands.
   if (fault != 0) return fault;
+  if (operands.size() < strings_needed) return kMsgMissingOperand;
 
   // EXCLUDE ALL alone: every line, no string.
   if (verb == SearchVerb::kExclude && string_count == 0 && operands.size() == 1 && r.all) {
