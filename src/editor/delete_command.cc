@@ -108,10 +108,14 @@ DeleteOutcome DeleteLines(LineStore& store, std::span<const std::string_view> op
   }
 
   const uint16_t mask = MaskOf(selection);
-  // The walk must reach the last line whatever its kind.
-  const uint16_t walk_mask = static_cast<uint16_t>(mask | (store.Kind(last) & kDataAndSpecial));
+  // The walk must reach the first line whatever its kind. It goes from the
+  // last line to the first: each deletion tells the store that the numbers
+  // after it changed, which costs the distance to the previous deletion
+  // when they come in this order, and the distance from the first one
+  // (quadratic over a long range) in file order.
+  const uint16_t walk_mask = static_cast<uint16_t>(mask | (store.Kind(first) & kDataAndSpecial));
   bool failed = false;
-  for (LineHandle line = first; line;) {
+  for (LineHandle line = last; line;) {
     const uint16_t kind = store.Kind(line);
     if ((kind & mask) && !(kind & MARK_DELETED)) {
       if (!store.DeleteLine(line)) {
@@ -120,8 +124,8 @@ DeleteOutcome DeleteLines(LineStore& store, std::span<const std::string_view> op
       }
       ++out.deleted;
     }
-    if (line == last) break;
-    line = store.NextLine(line, walk_mask);
+    if (line == first) break;
+    line = store.PrevLine(line, walk_mask);
   }
   out.carried_out = true;
   if (failed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -25,13 +26,18 @@ bool AllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// One selected line: where its text (between the bounds) lies in the pool,
-// and the first key's leading bytes as a big-endian integer.
-struct Entry {
-  uint64_t prefix;
+// One selected line's text (between the bounds) in the pool.
+struct Taken {
   uint64_t offset;
   uint32_t length;   // the text as taken
   uint32_t trimmed;  // ... without trailing blanks
+};
+
+// What is sorted: 16 bytes of a line's key at the position being sorted on,
+// as two big-endian integers, and the line's place in file order.
+struct Entry {
+  uint64_t high;
+  uint64_t low;
   uint32_t sequence;
 };
 
@@ -42,6 +48,16 @@ struct KeySpan {
   bool descending;
 };
 
+// Runs this short are finished by comparing whole key strings.
+constexpr size_t kShortRun = 16;
+
+// The keys of a line, one after the other, make its key string: the bytes
+// in the key columns, 0 past the end of the line, complemented for a
+// descending key. Lines are sorted on their key strings sixteen bytes at a
+// time, most significant first: all entries on the first sixteen, then
+// each run of entries equal there on the next sixteen, and so on; entries
+// equal to the end stay in file order. Each round reads each entry's text
+// once, and most comparisons are of integers in the entry array.
 class Sorter {
  public:
   Sorter(const SortRequest& request, Column left) {
@@ -49,56 +65,98 @@ class Sorter {
       const SortKey& key = request.keys[k];
       keys_[k] = KeySpan{key.start.value() - left.value(), key.end.value() - key.start.value() + 1,
                          key.descending};
+      width_ += keys_[k].width;
     }
     key_count_ = request.key_count;
   }
 
-  uint64_t Prefix(const char* text, uint32_t length) const {
-    const KeySpan& key = keys_[0];
+  // Eight bytes of the key string of `text` from `position`.
+  uint64_t Chunk(const char* text, uint32_t length, uint32_t position) const {
+    if (key_count_ == 1) {
+      // One key: the bytes lie together in the text.
+      const KeySpan& key = keys_[0];
+      const uint32_t column = key.offset + position;
+      if (position + 8 <= key.width && column + 8 <= length) {
+        uint64_t value;
+        std::memcpy(&value, text + column, 8);
+        value = __builtin_bswap64(value);
+        return key.descending ? ~value : value;
+      }
+    }
     uint64_t value = 0;
+    int k = 0;
+    uint32_t base = 0;  // where key k starts in the key string
     for (uint32_t i = 0; i < 8; ++i) {
+      const uint32_t at = position + i;
+      while (k < key_count_ && at >= base + keys_[k].width) base += keys_[k++].width;
       uint8_t byte = 0;
-      if (i < key.width) {
-        const uint32_t at = key.offset + i;
-        byte = at < length ? static_cast<uint8_t>(text[at]) : 0;
-        if (key.descending) byte = static_cast<uint8_t>(~byte);
+      if (k < key_count_) {
+        const uint32_t column = keys_[k].offset + (at - base);
+        byte = column < length ? static_cast<uint8_t>(text[column]) : 0;
+        if (keys_[k].descending) byte = static_cast<uint8_t>(~byte);
       }
       value = (value << 8) | byte;
     }
     return value;
   }
 
-  // The key columns of two texts, the missing bytes of the shorter being 0.
-  static int ComparePadded(const char* a, uint32_t a_length, const char* b, uint32_t b_length,
-                           const KeySpan& key) {
-    const uint32_t a_have = a_length > key.offset ? std::min(a_length - key.offset, key.width) : 0;
-    const uint32_t b_have = b_length > key.offset ? std::min(b_length - key.offset, key.width) : 0;
-    const uint32_t common = std::min(a_have, b_have);
-    if (common > 0) {
-      const int c = std::memcmp(a + key.offset, b + key.offset, common);
-      if (c != 0) return c;
-    }
-    // The longer one is greater unless the rest of its columns hold only 0.
-    const char* rest = a_have > b_have ? a + key.offset : b + key.offset;
-    for (uint32_t i = common; i < std::max(a_have, b_have); ++i) {
-      if (rest[i] != 0) return a_have > b_have ? 1 : -1;
-    }
-    return 0;
-  }
-
-  bool Less(const char* pool, const Entry& a, const Entry& b) const {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    for (int k = 0; k < key_count_; ++k) {
-      const KeySpan& key = keys_[k];
-      const int c = ComparePadded(pool + a.offset, a.length, pool + b.offset, b.length, key);
-      if (c != 0) return key.descending ? c > 0 : c < 0;
+  // Whether the key string of `a` from `position` on sorts before that of
+  // `b` (file order when they are equal).
+  bool Less(const char* pool, const std::vector<Taken>& taken, const Entry& a, const Entry& b,
+            uint32_t position) const {
+    const Taken& ta = taken[a.sequence];
+    const Taken& tb = taken[b.sequence];
+    for (uint32_t p = position; p < width_; p += 8) {
+      const uint64_t x = Chunk(pool + ta.offset, ta.length, p);
+      const uint64_t y = Chunk(pool + tb.offset, tb.length, p);
+      if (x != y) return x < y;
     }
     return a.sequence < b.sequence;
+  }
+
+  void Sort(const char* pool, const std::vector<Taken>& taken, std::vector<Entry>& entries) const {
+    struct Run {
+      size_t begin, end;
+      uint32_t position;
+    };
+    std::vector<Run> runs{{0, entries.size(), 0}};
+    auto less = [](const Entry& a, const Entry& b) {
+      if (a.high != b.high) return a.high < b.high;
+      if (a.low != b.low) return a.low < b.low;
+      return a.sequence < b.sequence;
+    };
+    while (!runs.empty()) {
+      const Run run = runs.back();
+      runs.pop_back();
+      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(run.begin);
+      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(run.end);
+      if (run.end - run.begin <= kShortRun) {
+        std::sort(first, last, [this, pool, &taken, &run](const Entry& a, const Entry& b) {
+          return Less(pool, taken, a, b, run.position);
+        });
+        continue;
+      }
+      for (auto e = first; e != last; ++e) {
+        const Taken& t = taken[e->sequence];
+        e->high = Chunk(pool + t.offset, t.length, run.position);
+        e->low = Chunk(pool + t.offset, t.length, run.position + 8);
+      }
+      std::sort(first, last, less);
+      const uint32_t next = run.position + 16;
+      if (next >= width_) continue;
+      for (size_t i = run.begin; i < run.end;) {
+        size_t j = i + 1;
+        while (j < run.end && entries[j].high == entries[i].high && entries[j].low == entries[i].low) ++j;
+        if (j - i > 1) runs.push_back(Run{i, j, next});
+        i = j;
+      }
+    }
   }
 
  private:
   KeySpan keys_[kMaxKeys];
   int key_count_ = 0;
+  uint32_t width_ = 0;
 };
 
 std::string_view TrimRight(std::string_view text) {
@@ -230,33 +288,42 @@ SortOutcome SortLines(LineStore& store, const SortSettings& settings,
   const size_t width = settings.right_bound.value() - left;
   const Sorter sorter(request, settings.left_bound);
   std::vector<LineHandle> lines;
+  std::vector<Taken> taken;
   std::vector<Entry> entries;
   std::string pool;
   try {
-    const uint16_t walk_mask = static_cast<uint16_t>(mask | (store.Kind(last) & kMaskData));
-    for (LineHandle line = first; line;) {
-      if (store.Kind(line) & mask) {
-        const LineText text = store.Text(line);
-        std::string_view taken = text.view();
-        if (!whole_record)
-          taken = taken.size() > left ? taken.substr(left, width) : std::string_view();
-        Entry e{sorter.Prefix(taken.data(), static_cast<uint32_t>(taken.size())), pool.size(),
-                static_cast<uint32_t>(taken.size()), static_cast<uint32_t>(TrimRight(taken).size()),
-                static_cast<uint32_t>(entries.size())};
-        pool.append(taken);
-        entries.push_back(e);
-        lines.push_back(line);
+    // Room for every line's text at once: growing the pool step by step
+    // would copy it and touch fresh pages again at each step.
+    pool.reserve(store.BytesHeld());
+    auto take = [&](LineHandle line, std::string_view text) {
+      if (!whole_record) text = text.size() > left ? text.substr(left, width) : std::string_view();
+      taken.push_back(Taken{pool.size(), static_cast<uint32_t>(text.size()),
+                            static_cast<uint32_t>(TrimRight(text).size())});
+      pool.append(text);
+      lines.push_back(line);
+    };
+    // The walk must stop on the last line whatever its kind; when that is
+    // of the selected kinds, one walk with the selection's mask serves.
+    if (first && (store.Kind(last) & mask)) {
+      store.VisitLines(first, mask, [&](LineHandle line, std::string_view text) {
+        take(line, text);
+        return line != last;
+      });
+    } else {
+      const uint16_t walk_mask = static_cast<uint16_t>(mask | (store.Kind(last) & kMaskData));
+      for (LineHandle line = first; line;) {
+        if (store.Kind(line) & mask) take(line, store.Text(line).view());
+        if (line == last) break;
+        line = store.NextLine(line, walk_mask);
       }
-      if (line == last) break;
-      line = store.NextLine(line, walk_mask);
     }
-    if (entries.empty()) {
+    if (lines.empty()) {
       out.message = kMsgNothingToSort;
       return out;
     }
-    const char* data = pool.data();
-    std::sort(entries.begin(), entries.end(),
-              [&sorter, data](const Entry& a, const Entry& b) { return sorter.Less(data, a, b); });
+    entries.resize(lines.size());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].sequence = static_cast<uint32_t>(i);
+    sorter.Sort(pool.data(), taken, entries);
   } catch (const std::bad_alloc&) {
     out.message = kMsgStorage;
     return out;
@@ -264,8 +331,8 @@ SortOutcome SortLines(LineStore& store, const SortSettings& settings,
 
   // The n-th selected line takes the n-th text in sorted order.
   std::string merged;
-  auto write = [&](size_t n, const Entry& e) {
-    const std::string_view data(pool.data() + e.offset, e.trimmed);
+  auto write = [&](size_t n, const Taken& t) {
+    const std::string_view data(pool.data() + t.offset, t.trimmed);
     const LineHandle line = lines[n];
     if (whole_record) {
       if (store.Text(line).view() == data) return true;
@@ -276,11 +343,9 @@ SortOutcome SortLines(LineStore& store, const SortSettings& settings,
     return store.ReplaceText(line, merged);
   };
   for (size_t n = 0; n < lines.size(); ++n) {
-    if (write(n, entries[n])) continue;
+    if (write(n, taken[entries[n].sequence])) continue;
     // Out of storage part way: every line gets its own text back.
-    std::vector<Entry> own(entries.size());
-    for (const Entry& e : entries) own[e.sequence] = e;
-    for (size_t m = 0; m < n; ++m) write(m, own[m]);
+    for (size_t m = 0; m < n; ++m) write(m, taken[m]);
     out.message = kMsgStorage;
     return out;
   }

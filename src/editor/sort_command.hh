@@ -21,10 +21,10 @@
 // Trailing blanks are removed. Lines keep their labels and marks.
 //
 // Cost. Each line's text between the bounds is copied once into one pool;
-// an index of small entries (the first key bytes as an integer, the place
-// in the pool, the file position) is sorted with that integer deciding most
-// comparisons; then one pass writes back. O(n log n) compares, linear
-// copying, no allocation per line.
+// an index of small entries (eight key bytes as an integer, the place in
+// the pool, the file position) is sorted on those integers, eight key bytes
+// at a time (see sort_command.cc); then one pass writes back. O(n log n)
+// integer compares per round, linear copying, no allocation per line.
 #include <cstdint>
 #include <span>
 #include <string>
