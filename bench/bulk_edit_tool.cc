@@ -2,13 +2,16 @@
 // into an edit session, type the commands on its command line (they go
 // through the command parser and the command table like a user's), save,
 // for the timed comparison with the Unix floors and peer editors
-// (scripts/bench_search.sh). Prints the wall time of each phase.
+// (scripts/bench_search.sh). Prints the wall and processor time of each
+// phase.
 //
 //   bulk_edit_tool change IN OUT   CHANGE value amount ALL (CASESEN C), SAVE
 //   bulk_edit_tool count IN OUT    FIND buffer ALL; OUT gets the lines found
 //   bulk_edit_tool sort IN OUT     SORT, SAVE
 //   bulk_edit_tool keep IN OUT     EXCLUDE buffer ALL, DELETE ALL NX, SAVE
 //   bulk_edit_tool drop IN OUT     EXCLUDE ALL, DELETE ALL X, SAVE
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +30,20 @@ namespace {
 using namespace qved;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
+// Wall and processor time at one moment.
+struct Stamp {
+  Clock::time_point wall;
+  double cpu;
+};
+Stamp Now() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return Stamp{Clock::now(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+void Phase(const char* name, const Stamp& from, const Stamp& to) {
+  std::fprintf(stderr, "%s %.3f s (cpu %.3f s)  ", name,
+               std::chrono::duration<double>(to.wall - from.wall).count(), to.cpu - from.cpu);
 }
 
 bool Run(CommandContext& context, std::string_view line) {
@@ -62,17 +77,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (MemInit(nullptr) != MEM_OK) return 1;
-  const TreeHandle pool = PoolCreate(PoolKind::kFunction);
-  SetCurrentPool(PoolKind::kFunction, pool);
+  // The message variables (ZLINES ...) go to the dialog variable pools.
+  for (PoolKind kind : {PoolKind::kFunction, PoolKind::kShared, PoolKind::kProfile}) {
+    SetCurrentPool(kind, PoolCreate(kind));
+  }
 
-  const auto t0 = Clock::now();
+  const Stamp t0 = Now();
   EditSession session;
   if (!session.Open()) return 1;
   session.file_name = argv[2];
   if (session.LoadFile(false) != kLoadComplete) return 1;
   // The peers and the floors match case-sensitively.
   session.profile().case_sense = 2;
-  const auto t1 = Clock::now();
+  const Stamp t1 = Now();
 
   EditView view;
   view.top = session.store().list().first;
@@ -87,7 +104,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const auto t2 = Clock::now();
+  const Stamp t2 = Now();
 
   bool saved = true;
   if (op == "count") {
@@ -104,8 +121,10 @@ int main(int argc, char** argv) {
     session.on_disk = false;
     saved = session.SaveFile();
   }
-  const auto t3 = Clock::now();
-  std::fprintf(stderr, "load %.3f s, %s %.3f s, save %.3f s, %u lines\n", Seconds(t0, t1),
-               op.c_str(), Seconds(t1, t2), Seconds(t2, t3), session.store().DataLineCount());
+  const Stamp t3 = Now();
+  Phase("load", t0, t1);
+  Phase(op.c_str(), t1, t2);
+  Phase("save", t2, t3);
+  std::fprintf(stderr, "%u lines\n", session.store().DataLineCount());
   return saved ? 0 : 1;
 }

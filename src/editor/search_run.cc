@@ -76,7 +76,13 @@ class Walk {
   bool Matches(LineHandle line) const { return (store_.Kind(line) & mask_) != 0; }
   // One line; `from` and `to_start` limit where an occurrence may start.
   // True when the walk stops here.
+  enum class Scan : uint8_t { kGoOn, kStop, kChange };
+  // The occurrences in `text` from `from`: FIND, EXCLUDE and SEEK take
+  // them; CHANGE copies the line into `work_` and says where the first is.
+  Scan ScanText(LineHandle line, std::string_view text, Column from, Column* change_at);
   bool ScanForward(LineHandle line, Column from);
+  // The walk forward to the end of the data with one lock per line.
+  void VisitForward(LineHandle line, Column from);
   bool ScanBackward(LineHandle line, Column last_start);
   // Changes the line copied into `work_` from the occurrence at `at`.
   bool ChangeLine(LineHandle line, Column at);
@@ -103,7 +109,6 @@ class Walk {
   LineHandle range_first_, range_last_;
   uint32_t range_first_number_ = 0, range_last_number_ = 0;
   uint32_t lines_since_check_ = 0;
-  bool stop_ = false;
   // Working room reused for every line.
   std::string work_, scratch_, piece_;
 };
@@ -115,7 +120,12 @@ bool Walk::Compile() {
   if (request_.direction == SearchDirection::kBackward && !request_.all) options |= kSearchBackward;
   if (CaseBlind(find, settings_)) options |= kSearchIgnoreCase;
   if (find.form == StringForm::kPicture) options |= kSearchPicture;
-  return SearchCompile(&pattern_, find.text, SearchOptionsAuto(options)) == 1;
+  // Exact strings: the direct matcher, which scans for the first character
+  // with memchr, is the faster one over lines of text.
+  const uint16_t word = (options & (kSearchIgnoreCase | kSearchPicture)) == 0
+                            ? SearchOptionsExplicit(options)
+                            : SearchOptionsAuto(options);
+  return SearchCompile(&pattern_, find.text, word) == 1;
 }
 
 bool Walk::ResolveRange() {
@@ -228,13 +238,11 @@ void Walk::HitLine(LineHandle line) {
   }
 }
 
-bool Walk::ScanForward(LineHandle line, Column from) {
+Walk::Scan Walk::ScanText(LineHandle line, std::string_view text, Column from, Column* change_at) {
   if (request_.every_line) {
     HitLine(line);
-    return false;
+    return Scan::kGoOn;
   }
-  LineText locked = store_.Text(line);
-  const std::string_view text = locked.view();
   Column at = from;
   uint32_t taken = 0;
   while (at <= last_col_) {
@@ -246,8 +254,8 @@ bool Walk::ScanForward(LineHandle line, Column from) {
     }
     if (request_.verb == SearchVerb::kChange) {
       work_.assign(text);
-      locked = LineText();
-      return ChangeLine(line, hit);
+      *change_at = hit;
+      return Scan::kChange;
     }
     Take(line, hit);
     ++out_.strings_found;
@@ -255,10 +263,47 @@ bool Walk::ScanForward(LineHandle line, Column from) {
     if (!request_.all || taken >= settings_.record_length) break;
     at = hit + length_;
   }
-  if (taken == 0) return false;
-  locked = LineText();
+  if (taken == 0) return Scan::kGoOn;
   HitLine(line);
-  return !request_.all;
+  return request_.all ? Scan::kGoOn : Scan::kStop;
+}
+
+bool Walk::ScanForward(LineHandle line, Column from) {
+  Column at;
+  Scan scan;
+  {
+    const LineText locked = store_.Text(line);
+    scan = ScanText(line, locked.view(), from, &at);
+  }
+  if (scan == Scan::kChange) return ChangeLine(line, at);
+  return scan == Scan::kStop;
+}
+
+void Walk::VisitForward(LineHandle line, Column from) {
+  while (line) {
+    LineHandle change_line;
+    Column change_at;
+    bool stop = false;
+    store_.VisitLines(line, mask_, [&](LineHandle h, std::string_view text) {
+      if (Interrupted()) {
+        out_.message = kMsgInterrupted;
+        stop = true;
+        return false;
+      }
+      const Scan scan = ScanText(h, text, from, &change_at);
+      from = first_col_;
+      if (scan == Scan::kGoOn) return true;
+      if (scan == Scan::kChange) {
+        change_line = h;
+      } else {
+        stop = true;
+      }
+      return false;
+    });
+    // A change is made outside the visit, which holds the line's text.
+    if (stop || !change_line || ChangeLine(change_line, change_at)) return;
+    line = store_.NextLine(change_line, mask_);
+  }
 }
 
 bool Walk::ScanBackward(LineHandle line, Column last_start) {
@@ -394,6 +439,7 @@ void Walk::Run(const SearchScreen& screen, bool wrap) {
       line = forward ? store_.NextLine(top, walk_mask_) : store_.PrevLine(bottom, walk_mask_);
     }
   }
+  if (forward && !ranged_) return VisitForward(line == top ? store_.NextLine(top, mask_) : line, from);
   if (line == top) line = store_.NextLine(top, walk_mask_);
   if (line == bottom) line = store_.PrevLine(bottom, walk_mask_);
   const LineHandle end = forward ? range_last_ : range_first_;
@@ -402,7 +448,6 @@ void Walk::Run(const SearchScreen& screen, bool wrap) {
   bool check_kind = true;
   while (line && line != top && line != bottom) {
     if (Interrupted()) {
-      stop_ = true;
       out_.message = kMsgInterrupted;
       return;
     }

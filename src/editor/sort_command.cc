@@ -34,10 +34,13 @@ struct Taken {
 };
 
 // What is sorted: 16 bytes of a line's key at the position being sorted on,
-// as two big-endian integers, and the line's place in file order.
+// as two big-endian integers, where its text lies, and the line's place in
+// file order.
 struct Entry {
   uint64_t high;
   uint64_t low;
+  uint64_t offset;
+  uint32_t length;
   uint32_t sequence;
 };
 
@@ -102,19 +105,16 @@ class Sorter {
 
   // Whether the key string of `a` from `position` on sorts before that of
   // `b` (file order when they are equal).
-  bool Less(const char* pool, const std::vector<Taken>& taken, const Entry& a, const Entry& b,
-            uint32_t position) const {
-    const Taken& ta = taken[a.sequence];
-    const Taken& tb = taken[b.sequence];
+  bool Less(const char* pool, const Entry& a, const Entry& b, uint32_t position) const {
     for (uint32_t p = position; p < width_; p += 8) {
-      const uint64_t x = Chunk(pool + ta.offset, ta.length, p);
-      const uint64_t y = Chunk(pool + tb.offset, tb.length, p);
+      const uint64_t x = Chunk(pool + a.offset, a.length, p);
+      const uint64_t y = Chunk(pool + b.offset, b.length, p);
       if (x != y) return x < y;
     }
     return a.sequence < b.sequence;
   }
 
-  void Sort(const char* pool, const std::vector<Taken>& taken, std::vector<Entry>& entries) const {
+  void Sort(const char* pool, std::vector<Entry>& entries) const {
     struct Run {
       size_t begin, end;
       uint32_t position;
@@ -131,18 +131,25 @@ class Sorter {
       const auto first = entries.begin() + static_cast<std::ptrdiff_t>(run.begin);
       const auto last = entries.begin() + static_cast<std::ptrdiff_t>(run.end);
       if (run.end - run.begin <= kShortRun) {
-        std::sort(first, last, [this, pool, &taken, &run](const Entry& a, const Entry& b) {
-          return Less(pool, taken, a, b, run.position);
+        std::sort(first, last, [this, pool, &run](const Entry& a, const Entry& b) {
+          return Less(pool, a, b, run.position);
         });
         continue;
       }
+      bool alike = true;
       for (auto e = first; e != last; ++e) {
-        const Taken& t = taken[e->sequence];
-        e->high = Chunk(pool + t.offset, t.length, run.position);
-        e->low = Chunk(pool + t.offset, t.length, run.position + 8);
+        e->high = Chunk(pool + e->offset, e->length, run.position);
+        e->low = Chunk(pool + e->offset, e->length, run.position + 8);
+        alike = alike && e->high == first->high && e->low == first->low;
+      }
+      const uint32_t next = run.position + 16;
+      // A run that agrees on these bytes (indentation, say) needs no sort
+      // here; it is still in file order.
+      if (alike) {
+        if (next < width_) runs.push_back(Run{run.begin, run.end, next});
+        continue;
       }
       std::sort(first, last, less);
-      const uint32_t next = run.position + 16;
       if (next >= width_) continue;
       for (size_t i = run.begin; i < run.end;) {
         size_t j = i + 1;
@@ -322,8 +329,10 @@ SortOutcome SortLines(LineStore& store, const SortSettings& settings,
       return out;
     }
     entries.resize(lines.size());
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].sequence = static_cast<uint32_t>(i);
-    sorter.Sort(pool.data(), taken, entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i] = Entry{0, 0, taken[i].offset, taken[i].length, static_cast<uint32_t>(i)};
+    }
+    sorter.Sort(pool.data(), entries);
   } catch (const std::bad_alloc&) {
     out.message = kMsgStorage;
     return out;
