@@ -439,7 +439,8 @@ void Walk::Run(const SearchScreen& screen, bool wrap) {
       line = forward ? store_.NextLine(top, walk_mask_) : store_.PrevLine(bottom, walk_mask_);
     }
   }
-  if (forward && !ranged_) return VisitForward(line == top ? store_.NextLine(top, mask_) : line, from);
+  if (forward && !ranged_)
+    return VisitForward(line == top ? store_.NextLine(top, mask_) : line, from);
   if (line == top) line = store_.NextLine(top, walk_mask_);
   if (line == bottom) line = store_.PrevLine(bottom, walk_mask_);
   const LineHandle end = forward ? range_last_ : range_first_;

@@ -1,8 +1,8 @@
 #include "editor/sort_command.hh"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -153,7 +153,9 @@ class Sorter {
       if (next >= width_) continue;
       for (size_t i = run.begin; i < run.end;) {
         size_t j = i + 1;
-        while (j < run.end && entries[j].high == entries[i].high && entries[j].low == entries[i].low) ++j;
+        while (j < run.end && entries[j].high == entries[i].high &&
+               entries[j].low == entries[i].low)
+          ++j;
         if (j - i > 1) runs.push_back(Run{i, j, next});
         i = j;
       }
