@@ -102,8 +102,7 @@ void PutNumber(std::string_view name, uint64_t value) {
   (void)VarPut(name, std::to_string(value));
 }
 
-bool Report(CommandContext& context, const SearchRequest& request, const SearchOutcome& out) {
-  (void)context;
+bool Report(const SearchRequest& request, const SearchOutcome& out) {
   // A label that does not exist: the label lookup has said so.
   if (out.message == 212) return false;
   (void)VarPut("ZSTR1", out.zstr1);
@@ -126,7 +125,7 @@ bool Search(CommandContext& context, SearchRequest request) {
       RunSearch(context.store, settings, request, ScreenOf(context), memory, environment);
   if (out.found) PlaceCursor(context, out.first, out.found_length);
   if (out.structure_changed) CleanupKeepingView(context.store, context.view, 0);
-  return Report(context, request, out);
+  return Report(request, out);
 }
 
 bool ParseAndSearch(CommandContext& context, SearchVerb verb, size_t from = 0) {
