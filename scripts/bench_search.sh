@@ -53,7 +53,9 @@ report() {  # name, then "wall cpu" entries
   c=$(printf '%s\n' "$@" | awk '{print $2}' | median)
   printf '  %-6s %7.3f s  cpu %7.3f s' "$name" "$w" "$c"
   if [ -n "${floor_wall:-}" ]; then
-    printf '  (%.2f x floor, cpu %.2f x)' "$(echo "$w / $floor_wall" | bc -l)" "$(echo "$c / $floor_cpu" | bc -l)"
+    # Times below the clock's 10 ms step give no ratio.
+    ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then printf '%.2f' "$(echo "$1 / $2" | bc -l)"; else printf -- '-'; fi; }
+    printf '  (%s x floor, cpu %s x)' "$(ratio "$w" "$floor_wall")" "$(ratio "$c" "$floor_cpu")"
   fi
   printf '\n'
   last_wall=$w
