@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "dialog/msg_show.hh"
 #include "dialog/pan_api.hh"
@@ -181,11 +182,12 @@ class EditApplication::Instance final : public EditScreenData,
   PanHandle panel = kNullHandle;
   EditFileLock lock;
   bool connected = false;
-  bool end_save = false;      // END SAVE was typed in this interaction
-  bool relock = false;        // a save released the file's lock
-  bool want_lock = false;     // the session keeps its file locked
-  bool profile_open = false;  // the profile is held open in the run's store
-  uint16_t panel_width = 0;   // the width the panel was laid out for
+  bool end_save = false;       // END SAVE was typed in this interaction
+  bool placed_cursor = false;  // the last command put the cursor on the data
+  bool relock = false;         // a save released the file's lock
+  bool want_lock = false;      // the session keeps its file locked
+  bool profile_open = false;   // the profile is held open in the run's store
+  uint16_t panel_width = 0;    // the width the panel was laid out for
 };
 
 std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
@@ -442,10 +444,12 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     if (context.line_commands->RunLineCommands()) context.line_commands->ReportUnfinished();
   }
   bool ran_command = false;
+  in.placed_cursor = false;
   switch (parsed.status) {
     case CommandStatus::kReady:
       context.operands = std::move(parsed.operands);
       (void)DispatchCommand(context, parsed.number);
+      in.placed_cursor = view.request == CursorRequest::kPlace;
       ran_command = true;
       break;
     case CommandStatus::kNotEditor: {
@@ -607,6 +611,9 @@ bool EditApplication::CursorOnCommandLine(AppControl& control) {
 void EditApplication::PutCursorOnCommandLine(AppControl& control) {
   Instance* in = Find(control);
   if (in == nullptr || in->area == nullptr) return;
+  // A command that placed the cursor (a search that found something)
+  // keeps it there.
+  if (std::exchange(in->placed_cursor, false)) return;
   PanInputField field;
   if (PanFirstInput(in->panel, &field) == 1)
     (void)DpsSetCsrPos(in->area->part, field.row, static_cast<uint16_t>(field.column + 1), 0);
