@@ -245,13 +245,24 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
   Instance* instance = Find(control);
   if (instance == nullptr) return message != AppMessage::kResume;
   switch (message) {
-    case AppMessage::kResume:
     case AppMessage::kShow:
+      // Every cycle of the main loop: the variables may have changed since
+      // the screen was built (the command line kept or cleared by the
+      // manager), so the panel's fields are filled again; the data area and
+      // the messages drawn before stay until the next interaction.
+      if (instance->connected && instance->area != nullptr) {
+        (void)PanReinit(*instance->area, instance->panel);
+        if (MsgPending()) (void)PanMessage(*instance->area, instance->panel);
+        return true;
+      }
+      Show(*instance, control, false, true);
+      return true;
+    case AppMessage::kResume:
     case AppMessage::kRebuild:
       // The area may have been laid out again (a split, a new screen size):
       // the panel is connected afresh.
       instance->connected = false;
-      Show(*instance, control, false);
+      Show(*instance, control, false, true);
       return true;
     case AppMessage::kTakeInput:
       TakeInput(*instance, control);
@@ -404,6 +415,8 @@ void EditApplication::TakeInput(Instance& in, AppControl& control) {
   in.screen.ApplyEditInput(in.area->part, in.panel, KeyInputEnd() == InputEnd::kEnter);
   (void)PanApply(*in.area, in.panel);
   (void)PanCommit(*in.area, in.panel);
+  // The messages of the last interaction go with the new one.
+  if (!MsgPending()) (void)PanMessage(*in.area, in.panel);
   // The scroll field.
   std::string& amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
   CvsBuffer<16> typed;
@@ -545,7 +558,7 @@ void EditApplication::Terminate(AppControl& control) {
   control.State().session = 0;
 }
 
-void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) {
+void EditApplication::Show(Instance& in, AppControl& control, bool after_enter, bool again) {
   (void)control;
   PanelArea* area = in.area;
   if (area == nullptr || in.panel == kNullHandle) return;
@@ -573,7 +586,8 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) 
     (void)PanDisconnect(*area, in.panel);
     in.connected = false;
   }
-  in.screen.PlaceEditCursor(after_enter);
+  // Showing the same screen again keeps the cursor where it was put.
+  if (!again) in.screen.PlaceEditCursor(after_enter);
   (void)in.screen.BuildEditScreen(in.panel);
   in.screen.StoreEditTitleVars(in.view.scroll_amount);
   (void)PanReinit(*area, in.panel);
@@ -582,7 +596,7 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter) 
   } else {
     (void)DpsUpdatePart(area->part);
   }
-  (void)PanMessage(*area, in.panel);
+  if (MsgPending()) (void)PanMessage(*area, in.panel);
   if (in.screen.cursor_row() != 0xFFFF) {
     in.screen.ShowEditCursor(area->part);
   } else if (in.view.cursor_class == kCursorOutside) {

@@ -66,7 +66,9 @@ class EditApplication : public AppDriver {
   bool Start(AppControl& control);
   void TakeInput(Instance& instance, AppControl& control);
   void Interact(Instance& instance, AppControl& control, const AppInteraction& interaction);
-  void Show(Instance& instance, AppControl& control, bool after_enter);
+  // `again`: the same screen is shown again (after a new layout of the
+  // area), with the cursor where it was.
+  void Show(Instance& instance, AppControl& control, bool after_enter, bool again = false);
   bool End(Instance& instance, AppControl& control);
   void Terminate(AppControl& control);
   bool AutosaveAndEnd(Instance& instance, AppControl& control);

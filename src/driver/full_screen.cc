@@ -221,6 +221,8 @@ bool StartLogicalScreens(Session& session) {
   if (session.options.i_given) edit_start.initial_macro = session.options.initial_macro;
   if (session.options.p_given) edit_start.profile = session.options.p_name;
   full->edit->set_start_options(edit_start);
+  full->edit_macros = std::make_unique<EditMacroRunner>();
+  full->edit->set_macros(full->edit_macros.get());
   ProfilePaths profile_paths;
   profile_paths.path1 = std::string(session.paths.first());
   profile_paths.path2 = std::string(session.paths.second());

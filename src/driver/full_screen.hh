@@ -15,6 +15,7 @@
 #include "display/app_manager.hh"
 #include "display/edit_application.hh"
 #include "display/panel_dialog.hh"
+#include "driver/edit_macro_runner.hh"
 #include "driver/logical_screens.hh"
 #include "driver/main_loop.hh"
 #include "driver/screen_console.hh"
@@ -41,6 +42,7 @@ struct FullScreen {
   std::unique_ptr<PanelProcedureRunner> procedures;
   std::unique_ptr<PanelDialog> panel_dialog;
   std::unique_ptr<EditApplication> edit;
+  std::unique_ptr<EditMacroRunner> edit_macros;
   // The run's edit profiles and the current profile of each application.
   std::unique_ptr<ProfileHost> profiles;
   bool profile_variables_owned = false;
