@@ -1,0 +1,104 @@
+// Editing a file with the built program in a real pseudo-terminal: typing
+// with the terminal's own keys, a change of the window's size while editing,
+// END writing the file, and a second editor of the same file kept from
+// writing over it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pty_screen.hh"
+#include "support/temp_folder.hh"
+
+namespace qved {
+namespace {
+
+using testing::PtyScreen;
+using testing::TempFolder;
+
+class EditPtyTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Environment() const {
+    const std::string bin = QVED_BIN_DIR;
+    return {"PATH=/usr/bin:/bin", "HOME=" + folder_.path(), "XDG_CONFIG_HOME=" + folder_.path(),
+            "SHELL=/bin/sh", "QVEDPATH=" + folder_.slash() + ";" + bin + "/"};
+  }
+  bool Start(PtyScreen& pty, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"/G"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return pty.Start(std::string(QVED_BIN_DIR) + "/qved", all, Environment());
+  }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  TempFolder folder_;
+};
+
+std::string Numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "row " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(EditPtyTest, TypeResizeAndEnd) {
+  const std::string path = folder_.Write("notes.txt", Numbered(60));
+  PtyScreen pty(24, 80);
+  ASSERT_TRUE(Start(pty, {path}));
+  ASSERT_TRUE(pty.WaitFor("000020 row 20")) << pty.Text();
+  EXPECT_NE(pty.Row(0).find("EDIT"), std::string::npos);
+  // Tab to line 1's data, type over its first character.
+  pty.Send("\t\t\t\tR\r");
+  ASSERT_TRUE(pty.WaitFor("000001 Row 1")) << pty.Text();
+  // The window grows while editing: the data area takes the new rows and
+  // columns.
+  pty.Resize(43, 132);
+  ASSERT_TRUE(pty.WaitFor("Columns 00001 00124")) << pty.Text();
+  ASSERT_TRUE(pty.WaitFor("000039 row 39")) << pty.Text();
+  // Page down with the terminal's key, then END (F3) writes the file.
+  // Page down with the terminal's key: CSR makes the cursor's line (line 2,
+  // where Enter left it) the first, then a whole page follows.
+  pty.SendKey(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(pty.WaitFor("000040 row 40")) << pty.Text();
+  EXPECT_EQ(pty.Row(2).substr(0, 13), " 000002 row 2") << pty.Text();
+  pty.SendKey(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(pty.WaitFor("BOTTOM OF DATA")) << pty.Text();
+  pty.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  ASSERT_TRUE(pty.WaitForExit());
+  EXPECT_EQ(pty.exit_code(), 0);
+  EXPECT_EQ(Read(path), "Row 1\n" + Numbered(60).substr(6));
+}
+
+TEST_F(EditPtyTest, ASecondEditorCannotWriteOverTheFirst) {
+  const std::string path = folder_.Write("shared.txt", "one\n");
+  PtyScreen first(24, 80);
+  ASSERT_TRUE(Start(first, {path}));
+  ASSERT_TRUE(first.WaitFor("000001 one")) << first.Text();
+  PtyScreen second(24, 80);
+  ASSERT_TRUE(Start(second, {path}));
+  ASSERT_TRUE(second.WaitFor("File in use")) << second.Text();
+  // The message covers the first data row: the arrow keys go to line 1.
+  second.SendKey(VTERM_KEY_DOWN);
+  second.SendKey(VTERM_KEY_DOWN);
+  second.Send("X\r");
+  ASSERT_TRUE(second.WaitFor("000001 one   X")) << second.Text();
+  second.SendKey(VTERM_KEY_HOME);
+  second.Send("save\r");
+  ASSERT_TRUE(second.WaitFor("Read-only session")) << second.Text();
+  second.Send("cancel\r");
+  ASSERT_TRUE(second.WaitFor("Unsaved changes")) << second.Text();
+  second.Send("cancel\r");
+  ASSERT_TRUE(second.WaitForExit());
+  EXPECT_EQ(Read(path), "one\n");
+  first.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  ASSERT_TRUE(first.WaitForExit());
+  EXPECT_EQ(first.exit_code(), 0);
+}
+
+}  // namespace
+}  // namespace qved
