@@ -128,7 +128,9 @@ class LineStore {
   // Visits `first` (when it matches) and every later record that a walk
   // with `mask` returns, in order, with its text, until `visit` returns
   // false or the walk ends. One lock per record: the fast way through a
-  // whole file (saving, searching, sorting).
+  // whole file (saving, searching, sorting). The visitor may change texts
+  // and marks, and insert or delete lines; it must not run the cleanup pass
+  // (which frees records) while the walk goes on.
   template <typename Visit>
   void VisitLines(LineHandle first, uint16_t mask, Visit&& visit) const {
     VisitLinesImpl(first, mask, &visit, [](void* f, LineHandle h, std::string_view text) {
