@@ -258,5 +258,25 @@ TEST_F(SearchCommandTest, ExcludeDeleteAndSort) {
   EXPECT_EQ(Data(), "");
 }
 
+TEST_F(SearchCommandTest, LabelRangesThroughTheSessionsLabels) {
+  Load({"z0", "z1", "z2", "z3", "z4"});
+  for (const auto& [name, line] : {std::pair{".A", 1}, std::pair{".B", 3}}) {
+    LabelEntry entry;
+    CvsCopyView(entry.label, name);
+    entry.line = lines_[line];
+    ASSERT_EQ(session_->labels().SetLabel(entry), kLabelOk);
+  }
+  EXPECT_EQ(Run("C z y ALL .B .a"), "QSM0202");
+  EXPECT_EQ(Data(), "z0|y1*|y2*|y3*|z4");
+  EXPECT_EQ(Run("F z LAST .ZF .ZL"), "QSM0209");
+  EXPECT_EQ(Cursor(), "4:1");
+  EXPECT_EQ(Run("F z ALL .A .NONE"), "QSM0212");
+  EXPECT_EQ(Var("ZMSG01"), ".NONE");
+  EXPECT_EQ(Run("SORT D .A .B"), "");
+  EXPECT_EQ(Data(), "z0|y3*|y2*|y1*|z4");
+  EXPECT_EQ(Run("DELETE ALL .A .B"), "QSM0231");
+  EXPECT_EQ(Data(), "z0|z4");
+}
+
 }  // namespace
 }  // namespace qved
