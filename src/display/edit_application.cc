@@ -158,6 +158,27 @@ class EditApplication::Instance final : public EditScreenData,
     relock = false;
   }
 
+  // PROFILE PANEL: the session's profile is stored so that the panel
+  // QEPR1 edits what the session has, and the panel starts on top of the
+  // session once the interaction is done (with ZEPNAME naming the profile,
+  // the panel application opens it as its own and stores it when it ends).
+  bool StartProfilePanel() override {
+    if (owner_.profiles_ == nullptr || !profile_open) return false;
+    const std::string name(session.profile().name->view());
+    (void)owner_.profiles_->StoreProfile(name, session.profile());
+    (void)VarPut("ZEPNAME", name);
+    profile_panel = true;
+    return true;
+  }
+  // Back from the panel: an unlocked profile takes the stored values.
+  void TakeProfileFromPanel() {
+    if (!reload_profile) return;
+    reload_profile = false;
+    if (owner_.profiles_ == nullptr || session.profile().lock == kLockYes) return;
+    const std::string name(session.profile().name->view());
+    (void)owner_.profiles_->SwitchProfile(name, session);
+  }
+
   EditScreenSettings Settings() const {
     EditScreenSettings s;
     s.kind = kind;
@@ -182,12 +203,14 @@ class EditApplication::Instance final : public EditScreenData,
   PanHandle panel = kNullHandle;
   EditFileLock lock;
   bool connected = false;
-  bool end_save = false;       // END SAVE was typed in this interaction
-  bool placed_cursor = false;  // the last command put the cursor on the data
-  bool relock = false;         // a save released the file's lock
-  bool want_lock = false;      // the session keeps its file locked
-  bool profile_open = false;   // the profile is held open in the run's store
-  uint16_t panel_width = 0;    // the width the panel was laid out for
+  bool end_save = false;        // END SAVE was typed in this interaction
+  bool placed_cursor = false;   // the last command put the cursor on the data
+  bool relock = false;          // a save released the file's lock
+  bool want_lock = false;       // the session keeps its file locked
+  bool profile_open = false;    // the profile is held open in the run's store
+  bool profile_panel = false;   // PROFILE PANEL asked for the panel QEPR1
+  bool reload_profile = false;  // the profile panel ran on top of the session
+  uint16_t panel_width = 0;     // the width the panel was laid out for
 };
 
 std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
@@ -261,6 +284,7 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
     case AppMessage::kRebuild:
       // The area may have been laid out again (a split, a new screen size):
       // the panel is connected afresh.
+      instance->TakeProfileFromPanel();
       instance->connected = false;
       Show(*instance, control, false, true);
       return true;
@@ -484,6 +508,12 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   }
   CleanupKeepingView(in.session.store(), view, 0);
   in.Relock();
+  if (in.profile_panel) {
+    in.profile_panel = false;
+    in.reload_profile = true;
+    control.LeaveSelection("QEPR1");
+    return;
+  }
   if (view.cancel_requested) {
     control.LeaveEnd();
     return;

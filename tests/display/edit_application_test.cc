@@ -18,6 +18,7 @@
 #include "dialog/var_access.hh"
 #include "display/app_manager.hh"
 #include "display/app_variables.hh"
+#include "editor/profile_host.hh"
 #include "platform/dps.hh"
 #include "platform/os_files.hh"
 
@@ -410,7 +411,12 @@ TEST_F(EditGoldenTest, Screens) {
       {"insert_mode", 24, 80, M::kEdit, hundred, {"at 4 8", "ins", "type >> ", "enter"}, ""},
       {"hex_on", 24, 80, M::kEdit, "Tab\there\n", {"cmd hex on"}, "="},
       {"hex_on_132x43", 43, 132, M::kEdit, wide, {"cmd hex on", "cmd right 20"}, "="},
-      {"hex_without_prefix", 24, 80, M::kEdit, "AB\n", {"cmd seq off", "cmd hex on", "at 7 0", "type 6", "enter", "cmd save"},
+      {"hex_without_prefix",
+       24,
+       80,
+       M::kEdit,
+       "AB\n",
+       {"cmd seq off", "cmd hex on", "at 7 0", "type 6", "enter", "cmd save"},
        "aB\n"},
       {"browse_hex", 24, 80, M::kBrowse, "AB\n", {"cmd hex on"}, "="},
       {"down_page", 24, 80, M::kEdit, hundred, {"cmd down page"}, "="},
@@ -514,6 +520,57 @@ TEST_F(EditAppTest, AResizeLaysTheScreenOutAgain) {
   Key("END");
   EXPECT_EQ(Disk(path).substr(0, 20), "line 1\nline 2\nline 3");
   EXPECT_NE(Disk(path).find("Line 10\n"), std::string::npos);
+}
+
+// PROFILE PANEL: the panel QEPR1 starts on top of the session with the
+// session's profile (stored first); what the panel stores comes back into
+// the session when it resumes.
+class ProfilePanelHost : public AppHost {
+ public:
+  explicit ProfilePanelHost(ProfileHost& profiles) : profiles_(profiles) {}
+  uint32_t OpenProfile(std::string_view name) override { return handle = profiles_.Open(name); }
+  void CloseProfile(uint32_t h) override { (void)profiles_.Close(h); }
+  uint32_t handle = 0;
+
+ private:
+  ProfileHost& profiles_;
+};
+
+class PanelStandIn : public AppDriver {
+ public:
+  bool Message(AppMessage message, AppControl& control, const AppInteraction&) override {
+    if (message == AppMessage::kStart) started = control.State().program->view();
+    return true;
+  }
+  std::string started;
+};
+
+TEST_F(EditAppTest, ProfilePanelEditsTheSessionsProfile) {
+  ProfileHost profiles({directory_.string() + "/", "", true});
+  ASSERT_TRUE(profiles.Init());
+  edit_.set_profiles(&profiles.store());
+  ProfilePanelHost host(profiles);
+  PanelStandIn panel;
+  drivers_.Register(AppKind::kPanel, &panel);
+  const std::string path = File("prog.c", "int x;\n");
+  StartScreen(24, 80);
+  manager_ = std::make_unique<AppManager>(drivers_, settings_, host, &area_);
+  manager_->RunDialogStep(AppReason::kStart, AppStart{AppStart::Mode::kEdit, path});
+  Command("HEX ON");
+  Command("PROFILE PANEL");
+  EXPECT_EQ(panel.started, "QEPR1");
+  ASSERT_NE(host.handle, 0u);
+  CvsBuffer<256> value;
+  ASSERT_TRUE(profiles.Get(host.handle, "ZEPRHEX", value));
+  EXPECT_EQ(value->view(), "ON");  // the panel sees the session's settings
+  ASSERT_TRUE(profiles.Put(host.handle, "ZEPRCAPS", "ON"));
+  ASSERT_TRUE(manager_->EndRunning(false));
+  EXPECT_NE(Disk((directory_ / "_C.EPR").string()).find("CAPS ON"), std::string::npos);
+  // The session took the stored profile: CAPS upper-cases typed data.
+  Command("PROFILE");
+  EXPECT_NE(Rows(2, 24).find("CAPS ON"), std::string::npos) << Rows(0, 24);
+  manager_->TerminateAll();
+  manager_.reset();
 }
 
 }  // namespace
