@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   labels.b = lines[8];
   const std::vector<std::string> before = Texts(store);
 
-  const OperandList list = SplitOperands(text);
+  const OperandList list = SplitCommandOperands(text);
   std::vector<std::string_view> operands;
   for (const Operand& op : list.items) operands.push_back(op.text);
 
