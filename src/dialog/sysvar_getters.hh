@@ -11,7 +11,7 @@ namespace qved {
 
 inline constexpr uint16_t kSysvarGetterCount = 48;
 // The capacity of a getter's result.
-inline constexpr uint16_t kSysvarGetterResult = 256;
+inline constexpr uint16_t kSysvarGetterResult = 4096;  // a search path whole
 
 // Runs getter n into `result`; false (result untouched) for a number
 // outside 1 to 48.

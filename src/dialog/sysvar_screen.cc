@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dialog/sysvar_colour_switch.hh"
 #include "dialog/var_access.hh"
 #include "platform/dps.hh"
 #include "platform/screen.hh"
@@ -17,6 +18,15 @@ ColourTable DefaultColourTable() {
   ColourTable table;
   CvsCopyBytes(table, kBytes, sizeof kBytes);
   return table;
+}
+
+std::optional<bool> SysvarColourSwitchInEffect() {
+  const SysvarVideo video = SysvarVideoMode();
+  if (!video.known) return std::nullopt;
+  if (!video.colour) return false;
+  CvsBuffer<8> stored;
+  if (!VarGetTextFrom(PoolKind::kProfile, "ZCOLOR", stored)) return std::nullopt;
+  return stored->length == 0 || (stored->text()[0] != 'N' && stored->text()[0] != 'n');
 }
 
 ColourTable SysvarDefaultColours() {

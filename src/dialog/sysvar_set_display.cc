@@ -19,9 +19,18 @@ void SetDisplayOption(int which, uint8_t bit, bool on) {
 
 // The colour switch: Y only on a colour display when the value does not
 // begin with N. A change of the current table's switch is written to
-// ZCLROPTS and installed, as the start-up does with ZCLROPTS.
+// ZCLROPTS and installed, as the start-up does with ZCLROPTS. Before the
+// display is known (the profile loads first) the stored setting stays as the
+// user chose it and nothing else changes: the start-up applies it with the
+// colour options once the display is known.
 void SetColourSwitchSetting(SysvarValue& value) {
-  const bool on = SysvarVideoMode().colour && SysvarFirstUpper(value) != 'N';
+  const bool wanted = SysvarFirstUpper(value) != 'N';
+  const SysvarVideo video = SysvarVideoMode();
+  if (!video.known) {
+    value.Set(wanted ? "Y" : "N");
+    return;
+  }
+  const bool on = video.colour && wanted;
   value.Set(on ? "Y" : "N");
   ColourTable table = SysvarCurrentColours();
   if ((ColourSwitch(table) != 0) == on) return;
@@ -87,10 +96,10 @@ bool SysvarSetDisplay(uint16_t n, SysvarValue& value) {
       SetDisplayOption(0, kDpsOptInsOffOnReset, RuleYesNoDefaultY(value));
       return true;
     case 43: {
-      bool on = SysvarFirstUpper(value) == 'Y';
-      if (SysvarStarting() && SysvarStart().no_timing) on = false;
-      value.Set(on ? "Y" : "N");
-      SetDisplayOption(1, 0x10, on);
+      // /G keeps the option off for this run; the stored setting stays.
+      const bool wanted = SysvarFirstUpper(value) == 'Y';
+      value.Set(wanted ? "Y" : "N");
+      SetDisplayOption(1, 0x10, wanted && !(SysvarStarting() && SysvarStart().no_timing));
       return true;
     }
     case 44: {

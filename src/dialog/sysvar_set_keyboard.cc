@@ -72,25 +72,28 @@ void SetLoneKey(SysvarValue& value, uint16_t bit, std::string_view variable, boo
   value.Set(std::string_view(&digit, 1));
 }
 
-// Setter 35: the keyboard-rate switch.
+// Setter 35: the keyboard-rate switch. At start-up the stored setting is the
+// user's choice; /G and a keyboard that refuses the rate turn the switch off
+// for this run only, so that the setting survives runs that cannot use it.
 void SetKeyboardRateSwitch(SysvarValue& value) {
   SysvarSettings& s = Sysvars();
   const SysvarStartInfo& start = SysvarStart();
   char c = SysvarFirstUpper(value);
-  if (SysvarStarting()) {
-    if (start.no_timing) {
-      c = 'N';
-    } else if (SysvarUserProfilePresent()) {
+  const bool starting = SysvarStarting();
+  if (starting) {
+    if (SysvarUserProfilePresent()) {
       if (c != 'Y') c = 'N';
     } else if (c != 'N') {
       c = 'Y';
     }
   }
+  const char stored = c;
+  if (starting && start.no_timing) c = 'N';
   if (c != 'N') {
     c = SysvarKeyboard().set_typematic(s.typematic_rate, s.typematic_delay) == KEYBD_OK ? 'Y' : 'N';
   }
   s.keyboard_rate_switch = c == 'Y';
-  value.Set(std::string_view(&c, 1));
+  value.Set(std::string_view(starting ? &stored : &c, 1));
   RequestDeferredWork(kDeferKeyboardRate);
 }
 

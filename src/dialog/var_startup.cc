@@ -1,5 +1,7 @@
 #include "dialog/var_startup.hh"
 
+#include <string>
+
 #include "dialog/pool.hh"
 #include "dialog/variable_file.hh"
 #include "session/deferred_work.hh"
@@ -8,7 +10,13 @@
 namespace qved {
 namespace {
 
-bool g_user_profile_present = false;
+// What phase 21 and the loads found of the user's files under path #1.
+struct UserFilesAtStart {
+  bool profile_present = false;
+  OsCode profile_unreadable = kOsOk;  // the file exists but could not be read
+  OsCode keys_unreadable = kOsOk;
+};
+UserFilesAtStart g_user_files;
 
 bool PlainFileExists(std::string_view name) {
   const VarFileAccess& access = VarFileAccessInUse();
@@ -19,6 +27,14 @@ bool PlainFileExists(std::string_view name) {
   return true;
 }
 
+// The code when the user's file `name` exists under path #1 but cannot be
+// read: the lookup then finds another file of that name, or none.
+OsCode UnreadableUnderFirstPath(std::string_view name) {
+  const VarFileAccess& access = VarFileAccessInUse();
+  if (access.save_directory == nullptr) return kOsOk;
+  return VarExistingFileUnreadable(access.save_directory() + std::string(name));
+}
+
 }  // namespace
 
 bool VarStartPhase21() {
@@ -26,7 +42,8 @@ bool VarStartPhase21() {
   const TreeHandle profile = PoolCreate(PoolKind::kProfile);
   if (profile == kNullHandle) return false;
   SetCurrentPool(PoolKind::kProfile, profile);
-  g_user_profile_present = PlainFileExists(kUserProfileFile);
+  g_user_files = UserFilesAtStart{};
+  g_user_files.profile_present = PlainFileExists(kUserProfileFile);
   return true;
 }
 
@@ -37,6 +54,7 @@ void VarStartPhase24() {
 
 void VarStartPhase25() {
   RecordPhase(25);
+  g_user_files.keys_unreadable = UnreadableUnderFirstPath(kUserKeysFile);
   if (PoolLoad(CurrentPool(PoolKind::kProfile), kUserKeysFile, false) == 0) {
     RequestDeferredWork(kDeferSaveUserKeys);
   }
@@ -44,11 +62,18 @@ void VarStartPhase25() {
 
 void VarStartPhase26() {
   RecordPhase(26);
+  g_user_files.profile_unreadable = UnreadableUnderFirstPath(kUserProfileFile);
   (void)PoolLoad(CurrentPool(PoolKind::kProfile), kUserProfileFile, false);
 }
 
 bool VarUserProfilePresent() {
-  return g_user_profile_present;
+  return g_user_files.profile_present;
+}
+
+OsCode VarUserFileUnreadableAtStart(std::string_view file_name) {
+  if (file_name == kUserProfileFile) return g_user_files.profile_unreadable;
+  if (file_name == kUserKeysFile) return g_user_files.keys_unreadable;
+  return kOsOk;
 }
 
 bool StartVariableServices(const VarStartupSteps& steps) {

@@ -3,6 +3,10 @@
 // and shutdown step 5). Phases 22 and 23 (the key tables) and 27 (the
 // message table) belong to their own subsystems; `StartVariableServices`
 // runs them in their place through `VarStartupSteps`.
+#include <string_view>
+
+#include "platform/os_error_text.hh"
+
 namespace qved {
 
 // Phase 21: creates the profile pool and makes it current; notes whether
@@ -19,6 +23,11 @@ void VarStartPhase26();
 
 // Whether QUPROF12.VP was found at phase 21 (false before it).
 bool VarUserProfilePresent();
+
+// The error code when the user's file `file_name` (QUPROF12.VP or
+// QUKEYS12.VP) existed under path #1 at start-up but could not be read; such
+// a file is never written over in this run. 0 otherwise.
+OsCode VarUserFileUnreadableAtStart(std::string_view file_name);
 
 // The other subsystems' phases, each optional.
 struct VarStartupSteps {

@@ -68,6 +68,9 @@ struct VarFileAccess {
   void (*close)(VarFileSource* source) = nullptr;
   // Search path #1, ending in "/": where the user files are written.
   std::string (*save_directory)() = nullptr;
+  // Makes that folder ready before a file is written into it (creates the
+  // user's folder on first use): 0, or the error code.
+  OsCode (*prepare_save_directory)() = nullptr;
 };
 VarFileAccess VarSetFileAccess(const VarFileAccess& access);
 const VarFileAccess& VarFileAccessInUse();
@@ -75,11 +78,17 @@ const VarFileAccess& VarFileAccessInUse();
 // Writes the profile pool to path #1 + "QUPROF12.VP" in name order, leaving
 // out invalid names, ZCMD, the reserved groups, variables whose value and
 // attribute are both empty, and getter and key variables. True when the
-// file was written; after a failure the previous file stays as it was.
+// file was written; after a failure the previous file stays as it was and
+// the failure is reported (user_file_report.hh). A file that exists but
+// could not be read, at start-up or now, is never written over.
 bool ProfileSave();
 
 // Writes path #1 + "QUKEYS12.VP" with the key variables of the profile pool
 // whose value differs from the key's default definition.
 bool KeysSave();
+
+// The error code when `path` names a file that exists but cannot be opened
+// for reading; 0 when it can be read or does not exist.
+OsCode VarExistingFileUnreadable(const std::string& path);
 
 }  // namespace qved

@@ -4,7 +4,9 @@
 
 #include "dialog/pool.hh"
 #include "dialog/reserved_names.hh"
+#include "dialog/user_file_report.hh"
 #include "dialog/var_hooks.hh"
+#include "dialog/var_startup.hh"
 #include "dialog/variable_file.hh"
 #include "memory/mem_lock.hh"
 
@@ -64,29 +66,58 @@ bool Save(SaveKind kind, std::string_view file_name) {
   const VarFileAccess& access = VarFileAccessInUse();
   const TreeHandle pool = CurrentPool(PoolKind::kProfile);
   if (pool == kNullHandle || access.save_directory == nullptr) return false;
-  SaveWalk walk{kind, {}};
-  if (TreeTraverse(pool, &Collect, &walk) != kTreeOk) return false;
-
   std::string path = access.save_directory();
   path.append(file_name);
-  CvsBuffer<512> path_text(path);
-  if (path_text->length != path.size()) return false;
+
+  // A file of the user's that could not be read must not be replaced by
+  // what was read elsewhere.
+  OsCode unreadable = VarUserFileUnreadableAtStart(file_name);
+  if (unreadable == kOsOk) unreadable = VarExistingFileUnreadable(path);
+  if (unreadable != kOsOk) {
+    ReportUserFileNotOverwritten(path, unreadable);
+    return false;
+  }
+  auto fail = [&](OsCode code) {
+    ReportUserFileNotSaved(path, code != kOsOk ? code : kOsErrGeneralFailure);
+    return false;
+  };
+
+  SaveWalk walk{kind, {}};
+  if (TreeTraverse(pool, &Collect, &walk) != kTreeOk) return fail(kOsErrInsufficientMemory);
+  if (access.prepare_save_directory != nullptr) {
+    if (const OsCode code = access.prepare_save_directory(); code != kOsOk) return fail(code);
+  }
+  CvsBuffer<kOsMaxName + 1> path_text(path);
+  if (path_text->length != path.size()) return fail(kOsErrFilenameTooLong);
   RecordFile output;
   output.buffer_size = 4096;
   output.record_length = kVarFileRecordMax;
   output.format = kRecDelimited | kRecLf;
   output.file_name = path_text;
-  if (RecOpenWrite(output) != kRecOk) return false;
+  if (RecOpenWrite(output) != kRecOk) return fail(output.system_error);
   for (const std::string& line : walk.lines) {
     if (RecWrite(output, line) != kRecOk) {
+      const OsCode code = output.system_error;
       RecAbandonWrite(output);
-      return false;
+      return fail(code);
     }
   }
-  return RecCloseWrite(output) == kRecOk;
+  if (RecCloseWrite(output) != kRecOk) return fail(output.system_error);
+  return true;
 }
 
 }  // namespace
+
+OsCode VarExistingFileUnreadable(const std::string& path) {
+  if (!OsExists(path)) return kOsOk;
+  const OsHandle handle = OsOpenRead(path);
+  if (handle == kOsNoHandle) {
+    const OsCode code = OsLastError();
+    return code == kOsErrFileNotFound ? kOsOk : code;
+  }
+  (void)OsClose(handle);
+  return kOsOk;
+}
 
 bool ProfileSave() {
   return Save(SaveKind::kProfile, kUserProfileFile);

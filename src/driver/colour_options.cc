@@ -1,5 +1,6 @@
 #include "driver/colour_options.hh"
 
+#include "dialog/sysvar_colour_switch.hh"
 #include "dialog/var_access.hh"
 #include "foundation/cvs.hh"
 #include "session/deferred_work.hh"
@@ -21,8 +22,14 @@ bool ApplyProfileColourOptions(ColourTableInstaller install) {
   if (install == nullptr) return false;
   CvsBuffer<2 * kColourTableSize + 2> value;
   if (!VarGetTextFrom(PoolKind::kProfile, "ZCLROPTS", value)) return false;
-  const std::optional<ColourTable> table = ParseColourOptions(value->view());
+  std::optional<ColourTable> table = ParseColourOptions(value->view());
   if (!table) return false;
+  // The colour switch (ZCOLOR) was kept as the user stored it while the
+  // profile loaded; now that the display is known it decides for this run.
+  if (const std::optional<bool> on = SysvarColourSwitchInEffect()) {
+    (*table)[0] = *on ? 1 : 0;
+    (*table)[1] = 0;
+  }
   install(*table);
   RequestDeferredWork(kDeferColoursChanged);
   return true;

@@ -152,7 +152,6 @@ void ParseCommandLine(const char* qvedopt, std::string_view argument_text, Start
     text.push_back(' ');
   }
   text.append(argument_text.substr(0, argument_text.find_first_of(std::string_view("\0\r", 2))));
-  if (text.size() > kOptionTextCapacity) text.resize(kOptionTextCapacity);
   std::replace(text.begin(), text.end(), '\t', ' ');
 
   const size_t end = text.size();
@@ -187,14 +186,37 @@ void ParseCommandLine(const char* qvedopt, std::string_view argument_text, Start
   }
 }
 
+bool AsksForVersion(std::span<const char* const> arguments) {
+  for (const char* argument : arguments) {
+    if (argument == nullptr) continue;
+    const std::string_view arg(argument);
+    if (arg == kEndOfOptions) return false;
+    if (arg == "--version") return true;
+  }
+  return false;
+}
+
 std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
                                       const std::function<bool(const std::string&)>& is_directory) {
   std::string text;
+  bool names_only = false;
   for (const char* argument : arguments) {
     if (argument == nullptr) continue;
     const std::string_view arg(argument);
     if (arg.empty()) continue;
-    bool is_name = arg.front() != '/';
+    if (!names_only) {
+      if (arg == kEndOfOptions) {
+        names_only = true;
+        continue;
+      }
+      if (arg == "--help" || arg == "-h") {
+        if (!text.empty()) text.push_back(' ');
+        text.append("/?");
+        continue;
+      }
+      if (arg == "--version") continue;
+    }
+    bool is_name = names_only || arg.front() != '/';
     if (!is_name) {
       const size_t second_slash = arg.find('/', 1);
       is_name = second_slash != std::string_view::npos &&
@@ -202,10 +224,11 @@ std::string ArgumentTextFromArguments(std::span<const char* const> arguments,
     }
     if (!text.empty()) text.push_back(' ');
     // A token that begins with "/" is an option even when quoted, so a full
-    // path is given as an explicit edit, which starts the same way.
-    if (is_name && arg.front() == '/') text.append("/E");
-    // Names are always quoted: one cut at the end of the option text then
-    // loses its closing quote and is dropped, instead of naming another file.
+    // path is given as an explicit edit, which starts the same way. After
+    // "--" every word is a file to edit, even "?" or "=3".
+    if (is_name && (names_only || arg.front() == '/')) text.append("/E");
+    // Names are always quoted, so that blanks, slashes and quotes stay part
+    // of them.
     if (is_name) {
       text.push_back('"');
       for (char ch : arg) {

@@ -10,7 +10,8 @@ namespace qved {
 
 bool PrintOptionHelp() {
   DataFileRef ref;
-  if (!OpenDataFile("QCLOPT12.TXT", true, ref)) return false;
+  if (!OpenDataFile("QCLOPT12.TXT", true, ref)) return true;
+  bool written = true;
   {
     RecordFile input;
     input.buffer_size = 4096;
@@ -26,17 +27,17 @@ bool PrintOptionHelp() {
       ConsoleWrite("\r\n", 0);
       std::string line(ref.display_name->view());
       line += "\r\n";
-      ConsoleWrite(line, 1);
-      while (RecRead(input) == kRecOk && RecHasRecord(input)) {
+      written = ConsoleWrite(line, 1);
+      while (written && RecRead(input) == kRecOk && RecHasRecord(input)) {
         line.assign(RecRecordText(input));
         line += "\r\n";
-        ConsoleWrite(line, 1);
+        written = ConsoleWrite(line, 1);
       }
       (void)RecClose(input);
     }
   }
   CloseDataFile(ref);
-  return true;
+  return written;
 }
 
 }  // namespace qved

@@ -10,8 +10,11 @@ using KeyWaiter = void (*)();
 void PauseForKey();
 
 // The wait itself reads one key from standard input (a terminal is put into
-// character mode for it). The keyboard component replaces it once it owns
-// the keyboard; null puts back the standard-input wait.
+// character mode for it, and put back on every way out, a signal that ends
+// the program included). The key goes through the keystroke trace, so
+// Ctrl+Alt+D takes the dump and the wait goes on. The keyboard component
+// replaces the wait once it owns the keyboard; null puts back the
+// standard-input wait.
 void SetKeyWaiter(KeyWaiter waiter);
 
 }  // namespace qved

@@ -42,6 +42,7 @@ int Shutdown(Session& session) {
     session.hard_errors_off = false;
   }
   if (session.break_installed) {
+    MemSetAbortHook(nullptr, nullptr);
     (void)OsBreakOff();
     session.break_installed = false;
   }

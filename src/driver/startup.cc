@@ -15,16 +15,19 @@
 #include "driver/shutdown.hh"
 #include "driver/start_facts.hh"
 #include "driver/subsystem_hooks.hh"
+#include "dump/dump_writer.hh"
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
 #include "platform/os_environment.hh"
 #include "platform/os_error_text.hh"
+#include "platform/os_time.hh"
 #include "session/console_write.hh"
 #include "session/data_file.hh"
 #include "session/pending_os_command.hh"
 #include "session/run_state.hh"
+#include "session/search_paths.hh"
 
 namespace qved {
 namespace {
@@ -98,6 +101,11 @@ bool RunStartupDriver(Session& session) {
     return false;
   }
   session.memory_started = true;
+  // Damage, MemDump and Ctrl+Alt+D write the dump file from here on.
+  DumpInstall();
+  DumpRegisterBeep([](unsigned frequency, unsigned duration) {
+    OsBeep(static_cast<uint16_t>(frequency), static_cast<uint16_t>(duration));
+  });
 
   // Linux is the large-memory case: class 4, the limits stay as configured.
   RecordPhase(2);
@@ -147,7 +155,10 @@ bool RunStartupDriver(Session& session) {
   }
   SetDataFileSources(DataFileSources{&session.paths, &session.libraries});
   if (options.help) {
-    PrintOptionHelp();
+    if (!PrintOptionHelp()) {
+      WriteStartupFailure("Qorvin VED: the option help could not be written.");
+      session.startup_failed = true;
+    }
     return false;
   }
 
@@ -167,6 +178,9 @@ int RunEditor(std::span<const char* const> arguments) {
   Session& session = CurrentSession();
   const SubsystemHooks& hooks = ActiveSubsystemHooks();
 
+  if (AsksForVersion(arguments)) {
+    return ConsoleWrite("Qorvin VED V1.2.2\n", 1) ? 0 : 1;
+  }
   SetRunState(RunState::kStarting);
 
   // System information; the search paths exist before the options are read.
@@ -174,7 +188,8 @@ int RunEditor(std::span<const char* const> arguments) {
   (void)OsStartup();
   ApplyNationalCase(nullptr);
   const std::string& program = OsProgramPath();
-  SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(), OsGetEnv("QVEDPATH"));
+  SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(), OsGetEnv("QVEDPATH"),
+                 UserFilesFolder(OsGetEnv("XDG_CONFIG_HOME"), OsGetEnv("HOME")));
   SetDataFileSources(DataFileSources{&session.paths, nullptr});
 
   ParseCommandLine(OsGetEnv("QVEDOPT"), ArgumentTextFromArguments(arguments, &IsDirectory),
@@ -189,6 +204,9 @@ int RunEditor(std::span<const char* const> arguments) {
 
   RecordPhase(13);
   session.break_installed = OsBreakOn() == kOsOk;
+  // Ctrl+C ends the program through the memory manager's abort path at its
+  // next lock.
+  if (session.break_installed) MemSetAbortHook(OsBreakFlag(), &OsAbortAtCaller);
 
   RecordPhase(14);
   if (!session.options.keep_system_error_handling) {

@@ -1,7 +1,8 @@
 #pragma once
 // Binds the variable services to this run: the variable files are found
-// through the session's data-file lookup and written under search path #1,
-// and the debugging options of the command line are passed on.
+// through the session's data-file lookup and written under search path #1
+// (created on first use), and the debugging options of the command line are
+// passed on.
 #include <string>
 
 #include "dialog/tree.hh"
@@ -43,6 +44,10 @@ inline std::string SaveDirectory() {
   return std::string(CurrentSession().paths.first());
 }
 
+inline OsCode PrepareSaveDirectory() {
+  return PrepareFirstPath(CurrentSession().paths);
+}
+
 }  // namespace var_data_files_detail
 
 // Call once before the variable services start (before phase 21).
@@ -51,6 +56,7 @@ inline void VarUseDriverServices(const Session& session) {
   access.open = &var_data_files_detail::Open;
   access.close = &var_data_files_detail::Close;
   access.save_directory = &var_data_files_detail::SaveDirectory;
+  access.prepare_save_directory = &var_data_files_detail::PrepareSaveDirectory;
   (void)VarSetFileAccess(access);
   TreeSetDebugLevel(session.options.debug_level);
   VarSetDebugMode(session.options.debug_on);

@@ -131,7 +131,12 @@ class OsFile {
 //   return out.Commit();
 //
 // Dropping the object without a successful `Commit` removes the new file and
-// leaves the old one as it was.
+// leaves the old one as it was. The new file is ".NAME.qvedsave-XXXXXX" and
+// stays locked until it has its name; `Begin` first removes the unlocked
+// files of that pattern, which saves killed before their rename left behind.
+//
+// This is the one way the system replaces a file of the user's: the variable
+// files, and through the record file writer every file saved.
 class OsReplacement {
  public:
   OsReplacement() = default;

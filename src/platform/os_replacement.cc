@@ -1,6 +1,12 @@
 // Replacing a file in one step: the new version is written to a temporary
 // file in the same directory, flushed to the disk, and renamed over the old
 // one, so a crash or a full disk leaves either version whole.
+//
+// The temporary file is named ".NAME.qvedsave-XXXXXX" and holds an
+// exclusive lock from its creation until it has been renamed. A save that was
+// killed before its rename leaves one behind, unlocked; the next save of the
+// same file removes every such leftover it can lock.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,6 +52,38 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+constexpr std::string_view kTempMarker = ".qvedsave-";
+constexpr size_t kTempRandom = 6;  // the X's of mkostemp
+
+// The temporary names of `base` begin with this.
+std::string TempPrefix(std::string base) {
+  const size_t room = NAME_MAX - 1 - kTempMarker.size() - kTempRandom;
+  if (base.size() > room) base.resize(room);
+  return "." + base + std::string(kTempMarker);
+}
+
+// Removes the temporaries a killed save of a file left in `directory`: names
+// of our own pattern whose lock nobody holds.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& prefix) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() != prefix.size() + kTempRandom || name.substr(0, prefix.size()) != prefix) {
+      continue;
+    }
+    const std::string path = directory + "/" + std::string(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      (void)unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
 mode_t CurrentUmask() {
   mode_t mask = umask(022);
   umask(mask);
@@ -88,17 +126,20 @@ OsCode OsReplacement::Begin(OsName name) {
     }
   }
 
-  // ".name.XXXXXX" beside the target, the name shortened to fit a component.
+  // ".name.qvedsave-XXXXXX" beside the target, the name shortened to fit a
+  // component; leftovers of killed saves go first.
   std::string directory = DirectoryOf(target_name_);
-  std::string base(os_internal::BaseName(target_name_));
-  if (base.size() > NAME_MAX - 8) base.resize(NAME_MAX - 8);
-  std::string temp = directory + "/." + base + ".XXXXXX";
+  const std::string prefix = TempPrefix(std::string(os_internal::BaseName(target_name_)));
+  RemoveStaleTemporaries(directory, prefix);
+  std::string temp = directory + "/" + prefix + std::string(kTempRandom, 'X');
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     Abandon();
     return OsFailWithErrno(error);
   }
+  // Held until the rename: a lock nobody holds marks a leftover.
+  (void)flock(fd, LOCK_EX | LOCK_NB);
   temp_name_ = temp;
   temp_ = os_internal::AdoptDescriptor(fd);
   if (temp_ == kOsNoHandle) {
@@ -129,13 +170,8 @@ OsCode OsReplacement::Commit() {
     Abandon();
     return OsFailWithErrno(error);
   }
-  int rc = close(temp_);
-  temp_ = kOsNoHandle;
-  if (rc != 0 && errno != EINTR) {
-    int error = errno;
-    Abandon();
-    return OsFailWithErrno(error);
-  }
+  // The new file stays open (and locked) until it has its name, so that no
+  // other save takes it for a leftover.
   if (rename(temp_name_.c_str(), target_name_.c_str()) != 0) {
     int error = errno;
     Abandon();
@@ -153,13 +189,14 @@ OsCode OsReplacement::Commit() {
 }
 
 void OsReplacement::Abandon() {
-  if (temp_ != kOsNoHandle) {
-    close(temp_);
-    temp_ = kOsNoHandle;
-  }
+  // Removed while still locked, so no other save sees it as a leftover.
   if (!temp_name_.empty()) {
     unlink(temp_name_.c_str());
     temp_name_.clear();
+  }
+  if (temp_ != kOsNoHandle) {
+    close(temp_);
+    temp_ = kOsNoHandle;
   }
   if (target_lock_ != kOsNoHandle) {
     close(target_lock_);

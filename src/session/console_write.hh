@@ -15,12 +15,13 @@ using ScreenWriter = void (*)(std::string_view text);
 
 namespace console_detail {
 
-inline void WriteAll(int fd, std::string_view text) {
+inline bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written <= 0) return;
+    if (written <= 0) return false;
     text.remove_prefix(static_cast<size_t>(written));
   }
+  return true;
 }
 
 inline std::string UnixLines(std::string_view text) {
@@ -34,7 +35,7 @@ inline std::string UnixLines(std::string_view text) {
 }
 
 inline void WriteToStandardOutput(std::string_view text) {
-  WriteAll(1, UnixLines(text));
+  (void)WriteAll(1, UnixLines(text));
 }
 
 // The screen's teletype write; the display services replace it while the
@@ -49,12 +50,14 @@ inline void SetScreenWriter(ScreenWriter writer) {
       writer != nullptr ? writer : &console_detail::WriteToStandardOutput;
 }
 
-inline void ConsoleWrite(std::string_view text, int handle) {
+// False when standard output or standard error did not take the whole text
+// (a full disk, a closed pipe); screen writes always answer true.
+inline bool ConsoleWrite(std::string_view text, int handle) {
   if (handle == 1 || handle == 2) {
-    console_detail::WriteAll(handle, console_detail::UnixLines(text));
-  } else {
-    console_detail::g_screen_writer(text);
+    return console_detail::WriteAll(handle, console_detail::UnixLines(text));
   }
+  console_detail::g_screen_writer(text);
+  return true;
 }
 
 }  // namespace qved

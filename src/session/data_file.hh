@@ -14,7 +14,8 @@
 
 namespace qved {
 
-inline constexpr uint16_t kDataFileDisplayCapacity = 100;
+// Path #1 or #2, "QPANEL12.PDS" and a member name in parentheses.
+inline constexpr uint16_t kDataFileDisplayCapacity = kSearchPathCapacity + 64;
 
 // Where a data file was found. Exactly one of `file` and `library` is set
 // for a found file.

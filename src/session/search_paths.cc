@@ -1,7 +1,10 @@
 #include "session/search_paths.hh"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -39,7 +42,29 @@ std::optional<std::string> QualifySearchPath(std::string_view candidate) {
   return path;
 }
 
-void SetSearchPaths(SearchPaths& paths, const char* program_path, const char* qvedpath) {
+std::string UserFilesFolder(const char* xdg_config_home, const char* home) {
+  auto absolute = [](const char* text) { return text != nullptr && text[0] == '/'; };
+  std::string folder;
+  if (absolute(xdg_config_home)) {
+    folder = xdg_config_home;
+  } else {
+    if (!absolute(home)) {
+      const passwd* entry = getpwuid(getuid());
+      home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    if (!absolute(home)) return std::string();
+    folder = home;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder += "/.config";
+  }
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  folder += "/qved/";
+  if (folder.size() > kSearchPathCapacity) return std::string();
+  return folder;
+}
+
+void SetSearchPaths(SearchPaths& paths, const char* program_path, const char* qvedpath,
+                    std::string_view user_folder) {
   const std::string fallback = DefaultPath(program_path);
   std::optional<std::string> first;
   std::optional<std::string> second;
@@ -52,9 +77,24 @@ void SetSearchPaths(SearchPaths& paths, const char* program_path, const char* qv
       second = QualifySearchPath(rest.substr(0, rest.find(';')));
     }
   }
-  Store(paths.path1, first.value_or(fallback));
+  Store(paths.path1, first ? *first : user_folder.empty() ? fallback : std::string(user_folder));
   Store(paths.path2, second.value_or(fallback));
   paths.paths_equal = paths.first() == paths.second();
+}
+
+OsCode PrepareFirstPath(const SearchPaths& paths) {
+  const std::string folder(paths.first());
+  struct stat info;
+  if (stat(folder.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? kOsOk : kOsErrPathNotFound;
+  }
+  // Each missing folder from the top down.
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return OsCodeFromErrno(errno);
+  }
+  return kOsOk;
 }
 
 }  // namespace qved

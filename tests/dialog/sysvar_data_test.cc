@@ -130,7 +130,8 @@ TEST_F(SysvarDataTest, FirstRunValuesAreStoredInTheirNormalForm) {
   EXPECT_EQ(entries.at("ZCLROPTS").value, "01000707070F07070F0F0770070A0A0C070B0E0F071F");
   EXPECT_EQ(entries.at("ZRCTLTAP").value, "0");
   EXPECT_EQ(entries.at("ZR_CTRL_KEY").value, "");
-  EXPECT_EQ(entries.at("ZKRATESW").value, "N");
+  // The rate switch is off for this run; the setting is kept (issue 10).
+  EXPECT_EQ(entries.at("ZKRATESW").value, "Y");
   EXPECT_FALSE(Sysvars().keyboard_rate_switch);
   EXPECT_EQ(entries.at("ZCPCMD").value, "");
   EXPECT_EQ(Sysvars().keyboard_kind, 1);
@@ -140,6 +141,8 @@ TEST_F(SysvarDataTest, FirstRunValuesAreStoredInTheirNormalForm) {
   SetRunState(RunState::kRunning);
   for (const auto& [name, entry] : entries) {
     if (entry.attribute.type != kVarSetter) continue;
+    // In a run, the keyboard's refusal of the rate shows in the variable.
+    if (name == "ZKRATESW") continue;
     EXPECT_EQ(SysvarSetterText(entry.attribute.number, entry.value), entry.value)
         << name << " (setter " << entry.attribute.number << ")";
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/dps.hh"
 #include "sysvar_test_support.hh"
 
 namespace qved::test {
@@ -24,24 +25,26 @@ TEST_F(SysvarKeyboardTest, RateSwitchAtStartUpAndLater) {
     KeybdCode keyboard;
     const char* input;
     const char* stored;
+    bool on;     // the switch for this run
     bool asked;  // the rate was handed to the keyboard
   } cases[] = {
       // Start-up with a user profile: only Y tries the rate.
-      {true, true, false, KEYBD_OK, "y", "Y", true},
-      {true, true, false, KEYBD_OK, "x", "N", false},
-      {true, true, false, KEYBD_OK, "", "N", false},
+      {true, true, false, KEYBD_OK, "y", "Y", true, true},
+      {true, true, false, KEYBD_OK, "x", "N", false, false},
+      {true, true, false, KEYBD_OK, "", "N", false, false},
       // A first run: anything but N tries it.
-      {true, false, false, KEYBD_OK, "x", "Y", true},
-      {true, false, false, KEYBD_OK, "", "Y", true},
-      {true, false, false, KEYBD_OK, "n", "N", false},
-      {true, false, false, KEYBD_SYSERR, "Y", "N", true},
-      // /G keeps it off during start-up.
-      {true, false, true, KEYBD_OK, "Y", "N", false},
-      {true, true, true, KEYBD_OK, "Y", "N", false},
+      {true, false, false, KEYBD_OK, "x", "Y", true, true},
+      {true, false, false, KEYBD_OK, "", "Y", true, true},
+      {true, false, false, KEYBD_OK, "n", "N", false, false},
+      // Issue 10: a keyboard that refuses and /G turn the switch off for
+      // this run; the stored setting survives.
+      {true, false, false, KEYBD_SYSERR, "Y", "Y", false, true},
+      {true, false, true, KEYBD_OK, "Y", "Y", false, false},
+      {true, true, true, KEYBD_OK, "Y", "Y", false, false},
       // After start-up the start-up rules no longer apply.
-      {false, true, true, KEYBD_OK, "x", "Y", true},
-      {false, true, false, KEYBD_OK, "N", "N", false},
-      {false, true, false, KEYBD_SYSERR, "Y", "N", true},
+      {false, true, true, KEYBD_OK, "x", "Y", true, true},
+      {false, true, false, KEYBD_OK, "N", "N", false, false},
+      {false, true, false, KEYBD_SYSERR, "Y", "N", false, true},
   };
   for (const auto& c : cases) {
     ResetRunStateForTesting();
@@ -57,7 +60,7 @@ TEST_F(SysvarKeyboardTest, RateSwitchAtStartUpAndLater) {
                               (c.user_profile ? ", profile" : ", first run") +
                               (c.no_timing ? ", /G" : "") + ", value '" + c.input + "'";
     EXPECT_EQ(Put(35, c.input, "ZKRATESW"), c.stored) << label;
-    EXPECT_EQ(Sysvars().keyboard_rate_switch, std::string(c.stored) == "Y") << label;
+    EXPECT_EQ(Sysvars().keyboard_rate_switch, c.on) << label;
     EXPECT_TRUE(DeferredWorkPending(kDeferKeyboardRate)) << label;
     if (c.asked) {
       ASSERT_EQ(FakeKeyboard::Get().rates.size(), 1u) << label;
@@ -196,10 +199,13 @@ TEST_F(SysvarKeyboardTest, RightCtrlStartUpRule) {
   EXPECT_EQ(Put(31, "2"), "2");
   SysvarStart().no_timing = true;
   EXPECT_EQ(Put(31, "2"), "0");
-  // Second display option 0x10 is also kept off by /G during start-up.
-  EXPECT_EQ(Put(43, "Y"), "N");
+  // Second display option 0x10 is also kept off by /G during start-up; the
+  // stored setting survives (issue 10).
+  EXPECT_EQ(Put(43, "Y"), "Y");
+  EXPECT_EQ(DpsOptions(1) & 0x10, 0);
   Running();
   EXPECT_EQ(Put(43, "Y"), "Y");
+  EXPECT_NE(DpsOptions(1) & 0x10, 0);
 }
 
 TEST_F(SysvarKeyboardTest, KeyVariablesWrittenAtStartUpDoNotScheduleTheKeyFile) {

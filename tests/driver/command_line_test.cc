@@ -179,14 +179,22 @@ const OptionCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionParsing, ::testing::ValuesIn(kCases));
 
-TEST(OptionText, IsCutAt256Characters) {
-  // QVEDOPT and its blank take 253 characters: "/T/" of "/T/Y" fits.
+// Issue 10: a file name as long as Linux allows is one token, whole.
+TEST(OptionText, LongNamesAreNeverCut) {
   const std::string qvedopt = "/B" + std::string(250, 'a');
   StartOptions parsed;
   ParseCommandLine(qvedopt.c_str(), "/T/Y", parsed);
   EXPECT_EQ(parsed.start_name, std::string(250, 'a'));
   EXPECT_TRUE(parsed.trace);
-  EXPECT_FALSE(parsed.module_map);
+  EXPECT_TRUE(parsed.module_map);
+
+  const std::string name = "/" + std::string(4000, 'n') + "/x.txt";
+  const char* const arguments[] = {name.c_str()};
+  StartOptions edit;
+  ParseCommandLine(
+      nullptr, ArgumentTextFromArguments(arguments, [](const std::string&) { return true; }), edit);
+  EXPECT_EQ(edit.start_name, name);
+  EXPECT_EQ(edit.start_mode, StartMode::kEdit);
 }
 
 TEST(OptionText, ArgumentTextStopsAtNul) {
@@ -240,7 +248,8 @@ TEST(ArgumentText, FileNamesSurviveTheParser) {
 namespace qved {
 namespace {
 
-TEST(ArgumentText, ANameCutByTheLengthLimitIsDroppedNotShortened) {
+// Issue 10: the option text has no length limit that could cut a name.
+TEST(ArgumentText, ALongNameIsKeptWhole) {
   const std::string name(300, 'n');
   const std::vector<const char*> arguments = {"/T", name.c_str()};
   StartOptions parsed;
@@ -248,8 +257,46 @@ TEST(ArgumentText, ANameCutByTheLengthLimitIsDroppedNotShortened) {
                    ArgumentTextFromArguments(arguments, [](const std::string&) { return false; }),
                    parsed);
   EXPECT_TRUE(parsed.trace);
-  EXPECT_EQ(parsed.start_mode, StartMode::kNone);
-  EXPECT_EQ(parsed.start_name, "");
+  EXPECT_EQ(parsed.start_mode, StartMode::kEditBare);
+  EXPECT_EQ(parsed.start_name, name);
+}
+
+// Issue 10: the Linux conventions. "--help" and "-h" ask for the option
+// help, "--version" is answered before the start-up, and after "--" every
+// word is a file to edit, whatever it looks like.
+TEST(ArgumentText, LinuxConventions) {
+  const auto is_directory = [](const std::string& path) { return path == "/home"; };
+  struct Case {
+    std::vector<const char*> arguments;
+    bool help;
+    StartMode mode;
+    std::string name;
+    bool trace;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, StartMode::kNone, "", false},
+      {{"-h", "/T"}, true, StartMode::kNone, "", true},
+      {{"--version", "x"}, false, StartMode::kEditBare, "x", false},
+      {{"--", "--help"}, false, StartMode::kEdit, "--help", false},
+      {{"--", "?"}, false, StartMode::kEdit, "?", false},
+      {{"--", "/T"}, false, StartMode::kEdit, "/T", false},
+      {{"/T", "--", "=3"}, false, StartMode::kEdit, "=3", true},
+      {{"--", "--", "-h"}, false, StartMode::kEdit, "-h", false},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const char* a : c.arguments) label += std::string(a) + " ";
+    StartOptions parsed;
+    ParseCommandLine(nullptr, ArgumentTextFromArguments(c.arguments, is_directory), parsed);
+    EXPECT_EQ(parsed.help, c.help) << label;
+    EXPECT_EQ(parsed.start_mode, c.mode) << label;
+    EXPECT_EQ(parsed.start_name, c.name) << label;
+    EXPECT_EQ(parsed.trace, c.trace) << label;
+  }
+  const std::vector<const char*> version = {"/T", "--version"};
+  const std::vector<const char*> named = {"--", "--version"};
+  EXPECT_TRUE(AsksForVersion(version));
+  EXPECT_FALSE(AsksForVersion(named));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // recording hooks, for the orderly path and each way out.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -184,6 +185,27 @@ TEST_F(StartupOrderTest, StartFactsReachTheVariableServicesBeforeTheyStart) {
   EXPECT_EQ(Run({"/G"}), 0);
   EXPECT_TRUE(g_facts_at_variables_start.no_timing);
   EXPECT_EQ(g_facts_at_variables_start.processor_mhz, 0);
+}
+
+}  // namespace
+}  // namespace qved
+
+namespace qved {
+namespace {
+
+// Issue 10: Ctrl+C reaches the memory manager's abort path once the break
+// handler is in place: the next lock ends the program with the abort line.
+using StartupAbortDeathTest = StartupOrderTest;
+
+TEST_F(StartupAbortDeathTest, CtrlCEndsTheProgramAtTheNextLock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ActiveSubsystemHooks().start_dialogs = [] {
+    const MemHandle block = MemAlloc(CurrentSession().session_subpool, 16);
+    std::raise(SIGINT);
+    (void)MemLock(block);
+    return true;
+  };
+  EXPECT_EXIT(RunEditor({}), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

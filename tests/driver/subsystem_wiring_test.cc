@@ -101,21 +101,27 @@ class KeyboardRateTest : public ::testing::Test {
 
 TEST_F(KeyboardRateTest, SessionValuesGoToTheKeyboardOnlyWhileTheSwitchIsOn) {
   const struct {
+    bool running;
     bool switch_on;
     KeybdCode answer;
     std::vector<RateCall> calls;
     bool switch_after;
     std::string variable_after;
   } cases[] = {
-      {false, KEYBD_OK, {}, false, "(none)"},
-      {true, KEYBD_OK, {{20, 1}}, true, "(none)"},
+      {true, false, KEYBD_OK, {}, false, "(none)"},
+      {true, true, KEYBD_OK, {{20, 1}}, true, "(none)"},
       // A terminal cannot set the rate: nothing more, the user's choice stays.
-      {true, KEYBD_SYSERR, {{20, 1}}, true, "(none)"},
+      {true, true, KEYBD_SYSERR, {{20, 1}}, true, "(none)"},
       // Any other refusal turns the switch off through its variable.
-      {true, KEYBD_NOTINIT, {{20, 1}}, false, "N"},
+      {true, true, KEYBD_NOTINIT, {{20, 1}}, false, "N"},
+      // At start-up (phase 34) only for this run: the stored setting stays.
+      {false, true, KEYBD_NOTINIT, {{20, 1}}, false, "(none)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "switch " << c.switch_on << " answer " << c.answer);
+    SCOPED_TRACE(::testing::Message()
+                 << "running " << c.running << " switch " << c.switch_on << " answer " << c.answer);
+    ResetRunStateForTesting();
+    if (c.running) SetRunState(RunState::kRunning);
     g_rate_calls.clear();
     // A fresh profile pool: no ZKRATESW yet.
     SetCurrentPool(PoolKind::kProfile, kNullHandle);

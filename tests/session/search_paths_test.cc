@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_folder.hh"
@@ -69,18 +73,49 @@ TEST_F(SearchPathsTest, FollowQvedpathAndFallBackToTheProgramsDirectory) {
   }
 }
 
-TEST_F(SearchPathsTest, APathLongerThanItsCapacityIsNeverCut) {
-  // 67 characters with the trailing slash fit; 68 do not.
-  const size_t base = folder_.slash().size();
-  ASSERT_LT(base + 2, kSearchPathCapacity);
-  const std::string fits = folder_.MakeDirectory(std::string(kSearchPathCapacity - base - 1, 'f'));
-  const std::string too_long = folder_.MakeDirectory(std::string(kSearchPathCapacity - base, 'l'));
-  const std::string qvedpath = fits + ";" + too_long;
-  const SearchPaths paths = Set(qvedpath.c_str());
-  EXPECT_EQ(paths.first(), fits + "/");
-  EXPECT_EQ(paths.first().size(), kSearchPathCapacity);
-  EXPECT_EQ(paths.second(), program_dir_);
+// A folder of `length` characters under `base`, made of components of at
+// most 200 characters.
+std::string DeepFolder(const std::string& base, size_t length) {
+  std::string path = base;
+  while (path.size() < length) {
+    const size_t part = std::min<size_t>(200, length - path.size() - 1);
+    path += "/" + std::string(part == 0 ? 1 : part, 'd');
+  }
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+// Issue 10: an install folder or QVEDPATH entry as long as Linux allows
+// (4095 characters, 4096 with the "/") is a search path; a longer name is
+// never cut into another folder's.
+TEST_F(SearchPathsTest, PathsAsLongAsLinuxAllowsAndNoneCut) {
+  const std::string medium = DeepFolder(folder_.path(), 100);
+  const std::string longest = DeepFolder(folder_.path(), kSearchPathCapacity - 1);
+  ASSERT_EQ(longest.size(), kSearchPathCapacity - 1u);
+  // One more level cannot be named by a full path at all.
+  const std::filesystem::path here = std::filesystem::current_path();
+  ASSERT_EQ(chdir(longest.c_str()), 0);
+  ASSERT_EQ(mkdir("x", 0700), 0);
+  std::filesystem::current_path(here);
+  const std::string too_long = longest + "/x";
+
+  const std::string qvedpath = medium + ";" + longest;
+  SearchPaths paths = Set(qvedpath.c_str());
+  EXPECT_EQ(paths.first(), medium + "/");
+  EXPECT_EQ(paths.second(), longest + "/");
+  EXPECT_EQ(paths.second().size(), kSearchPathCapacity);
+
   EXPECT_EQ(QualifySearchPath(too_long), std::nullopt);
+  paths = Set((too_long + ";" + too_long).c_str());
+  EXPECT_EQ(paths.first(), program_dir_);
+  EXPECT_EQ(paths.second(), program_dir_);
+
+  // A long program folder is path #2's fallback.
+  const std::string program_folder = DeepFolder(folder_.path() + "/p", 3000);
+  const std::string program = program_folder + "/qved";
+  folder_.Write(program.substr(folder_.path().size() + 1), "");
+  SetSearchPaths(paths, program.c_str(), nullptr);
+  EXPECT_EQ(paths.second(), program_folder + "/");
 }
 
 TEST_F(SearchPathsTest, WithoutAUsableProgramNameTheCurrentDirectoryIsTheDefault) {
@@ -92,6 +127,71 @@ TEST_F(SearchPathsTest, WithoutAUsableProgramNameTheCurrentDirectoryIsTheDefault
     EXPECT_EQ(paths.first(), expected);
     EXPECT_TRUE(paths.paths_equal);
   }
+}
+
+// Issue 10: the user's files have a folder of their own; the program's
+// folder is only data.
+TEST_F(SearchPathsTest, PathOneIsTheUsersFolderUnlessQvedpathNamesOne) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string folder;
+  };
+  const Case folders[] = {
+      {"/x/cfg", "/h", "/x/cfg/qved/"},        {"/x/cfg/", "/h", "/x/cfg/qved/"},
+      {"relative", "/h/", "/h/.config/qved/"}, {nullptr, "/h", "/h/.config/qved/"},
+      {"", "/h", "/h/.config/qved/"},
+  };
+  for (const Case& c : folders) {
+    EXPECT_EQ(UserFilesFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "-");
+  }
+  // Without HOME the password entry's home directory.
+  EXPECT_EQ(UserFilesFolder(nullptr, nullptr).substr(0, 1), "/");
+
+  const std::string user = folder_.path() + "/home/.config/qved/";
+  const std::string data = folder_.path() + "/data";
+  const std::string other = folder_.path() + "/other";
+  const struct {
+    const char* qvedpath;
+    std::string first, second;
+  } cases[] = {
+      {nullptr, user, program_dir_},
+      {"", user, program_dir_},
+      {";", user, program_dir_},
+  };
+  for (const auto& c : cases) {
+    SearchPaths paths;
+    SetSearchPaths(paths, program_.c_str(), c.qvedpath, user);
+    EXPECT_EQ(paths.first(), c.first);
+    EXPECT_EQ(paths.second(), c.second);
+    EXPECT_FALSE(paths.paths_equal);
+  }
+  SearchPaths paths;
+  SetSearchPaths(paths, program_.c_str(), (";" + other).c_str(), user);
+  EXPECT_EQ(paths.first(), user);
+  EXPECT_EQ(paths.second(), other_dir_);
+  SetSearchPaths(paths, program_.c_str(), (folder_.path() + "/missing;" + other).c_str(), user);
+  EXPECT_EQ(paths.first(), user);
+  SetSearchPaths(paths, program_.c_str(), data.c_str(), user);
+  EXPECT_EQ(paths.first(), data_dir_);
+  EXPECT_EQ(paths.second(), program_dir_);
+
+  // The folder and the missing ones above it are made on first use, for the
+  // user alone; an existing one is left as it is.
+  SetSearchPaths(paths, program_.c_str(), nullptr, user);
+  ASSERT_EQ(PrepareFirstPath(paths), kOsOk);
+  for (const std::string& made :
+       {user, folder_.path() + "/home/.config/", folder_.path() + "/home/"}) {
+    struct stat info;
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  EXPECT_EQ(PrepareFirstPath(paths), kOsOk);
+  // A file in the way is reported.
+  folder_.Write("home/file", "");
+  SetSearchPaths(paths, program_.c_str(), nullptr, folder_.path() + "/home/file/qved/");
+  EXPECT_NE(PrepareFirstPath(paths), kOsOk);
 }
 
 TEST(QualifySearchPath, AnswersNothingForUnusableNames) {
