@@ -9,9 +9,20 @@
 namespace qved {
 namespace {
 
+// Message texts go through variable substitution: a "&" of a file name
+// stays one.
+std::string Literal(std::string_view text) {
+  std::string literal;
+  for (const char ch : text) {
+    literal.push_back(ch);
+    if (ch == '&') literal.push_back('&');
+  }
+  return literal;
+}
+
 void Report(std::string_view short_text, const std::string& long_text) {
   if (CurrentRunState() == RunState::kRunning && MsgActiveArea() != nullptr &&
-      MsgSetText(short_text, long_text, true) != 0) {
+      MsgSetText(short_text, Literal(long_text), true) != 0) {
     return;
   }
   ConsoleWrite("Qorvin VED: " + long_text + "\n", 2);

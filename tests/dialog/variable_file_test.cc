@@ -9,7 +9,10 @@
 #include <sstream>
 #include <tuple>
 
+#include "dialog/msg_show.hh"
 #include "dialog/var_startup.hh"
+#include "memory/mem_lock.hh"
+#include "session/run_state.hh"
 #include "var_test_support.hh"
 
 namespace qved {
@@ -230,8 +233,35 @@ TEST_F(VarTest, ProfileSaveFailureLeavesThePreviousFile) {
   WriteFile("QUPROF12.VP/keep", "old");
   const TreeHandle pool = MakePool(PoolKind::kProfile);
   StoreIn(pool, "ZA", "1");
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(ProfileSave());
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("QUPROF12.VP could not be read"),
+            std::string::npos);
   EXPECT_EQ(ReadFile("QUPROF12.VP/keep"), "old");
+
+  // While the main loop runs, the problem is the active area's message
+  // (a "&" of the name stays itself).
+  std::filesystem::remove_all(directory_ / "QUPROF12.VP");
+  std::filesystem::create_directories(directory_ / "A&B");
+  static std::string folder;
+  folder = directory_.string() + "/A&B/";
+  VarFileAccess access = VarFileAccessInUse();
+  access.save_directory = [] { return folder; };
+  access.prepare_save_directory = [] { return OsCode{5}; };
+  (void)VarSetFileAccess(access);
+  MsgArea area;
+  MsgSetActiveArea(&area);
+  SetRunState(RunState::kRunning);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ProfileSave());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(area.long_text, kNullHandle);
+  {
+    MemLocked<Cvs> text(area.long_text);
+    EXPECT_NE(text->view().find("/A&B/QUPROF12.VP was"), std::string::npos) << text->view();
+  }
+  MsgClearPending();
+  MsgSetActiveArea(nullptr);
   // No profile pool, or no place to write: nothing is written.
   PoolDestroy(pool);
   EXPECT_FALSE(ProfileSave());

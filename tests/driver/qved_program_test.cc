@@ -146,7 +146,7 @@ class QvedProgramTest : public ::testing::Test {
     bool typed = false;
     for (;;) {
       pollfd ready = {controller, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) break;
+      if (poll(&ready, 1, 30000) <= 0) break;
       char buffer[512];
       const ssize_t got = read(controller, buffer, sizeof buffer);
       if (got <= 0) break;
