@@ -52,6 +52,9 @@ class RawInput {
     tcflush(0, TCIFLUSH);
     termios raw = g_saved_modes;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    // Once the program handles Ctrl+C itself (the memory manager would end it
+    // at the next lock), Ctrl+C at the pause is a key like any other.
+    if (!replaced_[0]) raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(0, TCSANOW, &raw);

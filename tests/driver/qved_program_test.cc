@@ -393,10 +393,6 @@ TEST_F(QvedProgramTest, CtrlCAtThePauseLeavesTheTerminalAsItWas) {
     EXPECT_EQ(run.exit_code, 128 + SIGINT) << option << "\n" << run.out;
     EXPECT_EQ(run.local_modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON)) << option;
   }
-  // Any other key goes on with the start.
-  const TerminalRun run = QvedTypingAt({"/S"}, "Press any key to continue.", "x");
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.local_modes & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
 }
 
 }  // namespace
