@@ -29,7 +29,7 @@ constexpr uint16_t kMsgNewFile = 510;
 constexpr uint16_t kMsgReadOnlyFile = 511;
 constexpr uint16_t kMsgFileInUse = 512;
 constexpr uint16_t kMsgNoFile = 513;
-constexpr uint16_t kMsgAutosaveOff = 508;
+constexpr uint16_t kMsgAutosaveOff = 514;
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -423,6 +423,10 @@ void EditApplication::TakeInput(Instance& in, AppControl& control) {
   (void)control;
   in.end_save = false;
   if (in.area == nullptr || !in.connected) return;
+  in.screen.ReadEditCursor(in.area->part, in.panel);
+  in.screen.ApplyEditInput(in.area->part, in.panel, KeyInputEnd() == InputEnd::kEnter);
+  (void)PanApply(*in.area, in.panel);
+  (void)PanCommit(*in.area, in.panel);
   // A typed END SAVE reaches the driver only as the end message.
   {
     CvsBuffer<256> typed;
@@ -435,10 +439,6 @@ void EditApplication::TakeInput(Instance& in, AppControl& control) {
       }
     }
   }
-  in.screen.ReadEditCursor(in.area->part, in.panel);
-  in.screen.ApplyEditInput(in.area->part, in.panel, KeyInputEnd() == InputEnd::kEnter);
-  (void)PanApply(*in.area, in.panel);
-  (void)PanCommit(*in.area, in.panel);
   // The messages of the last interaction go with the new one.
   if (!MsgPending()) (void)PanMessage(*in.area, in.panel);
   // The scroll field.

@@ -575,3 +575,33 @@ TEST_F(EditAppTest, ProfilePanelEditsTheSessionsProfile) {
 
 }  // namespace
 }  // namespace qved::test
+
+namespace qved::test {
+namespace {
+
+TEST_F(EditAppTest, EndFollowsAutosave) {
+  const std::string path = File("auto.txt", "one\n");
+  Open("EDIT", path);
+  Command("autosave off");
+  At(3, 8);
+  TypeText("X");
+  Enter();
+  Key("END");
+  EXPECT_EQ(Message(), "QSM0514");
+  EXPECT_EQ(edit_.sessions(), 1u);
+  Command("end save");
+  EXPECT_EQ(edit_.sessions(), 0u);
+  EXPECT_EQ(Disk(path), "Xne\n");
+
+  manager_->RunDialogStep(AppReason::kStart, AppStart{AppStart::Mode::kEdit, path});
+  Command("autosave off noprompt");
+  At(3, 8);
+  TypeText("Y");
+  Enter();
+  Key("END");
+  EXPECT_EQ(edit_.sessions(), 0u);
+  EXPECT_EQ(Disk(path), "Xne\n");
+}
+
+}  // namespace
+}  // namespace qved::test
