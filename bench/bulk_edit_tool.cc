@@ -47,7 +47,7 @@ void Phase(const char* name, const Stamp& from, const Stamp& to) {
 }
 
 bool Run(CommandContext& context, std::string_view line) {
-  ParsedCommand parsed = ParseCommandLine(context, line);
+  ParsedPrimaryCommand parsed = ParseCommandLine(context, line);
   if (parsed.status != CommandStatus::kReady) return false;
   context.operands = std::move(parsed.operands);
   return DispatchCommand(context, parsed.number);

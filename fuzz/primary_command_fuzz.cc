@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line = input.substr(0, end);
     input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     MsgClearPending();
-    ParsedCommand parsed = ParseCommandLine(context, line);
+    ParsedPrimaryCommand parsed = ParseCommandLine(context, line);
     if (parsed.status == CommandStatus::kReady) {
       context.operands = std::move(parsed.operands);
       (void)DispatchCommand(context, parsed.number);

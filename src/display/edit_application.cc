@@ -467,7 +467,7 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   }
 
   const std::string_view line = interaction.command;
-  ParsedCommand parsed;
+  ParsedPrimaryCommand parsed;
   if (line.size() > kCommandLineMax) {
     (void)MsgShowNumber(kMsgCommandTooLong);
     parsed.status = CommandStatus::kReported;

@@ -74,8 +74,8 @@ uint16_t LookUpCommand(const CommandTable& table, std::string_view name, Session
   return 0;
 }
 
-ParsedCommand ParseCommandLine(CommandContext& context, std::string_view line) {
-  ParsedCommand parsed;
+ParsedPrimaryCommand ParseCommandLine(CommandContext& context, std::string_view line) {
+  ParsedPrimaryCommand parsed;
   line = TrimLeft(line);
   while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
   if (line.empty()) return parsed;

@@ -25,7 +25,7 @@ enum class CommandStatus : uint8_t {
   kReported = 3,   // handled or refused; a message says so
 };
 
-struct ParsedCommand {
+struct ParsedPrimaryCommand {
   CommandStatus status = CommandStatus::kEmpty;
   uint16_t number = 0;
   OperandList operands;
@@ -45,7 +45,7 @@ inline constexpr uint16_t kMsgInvalidOperand = 211;
 inline constexpr uint16_t kMsgCommandNop = 308;
 inline constexpr uint16_t kMsgCommandDisabled = 309;
 
-ParsedCommand ParseCommandLine(CommandContext& context, std::string_view line);
+ParsedPrimaryCommand ParseCommandLine(CommandContext& context, std::string_view line);
 
 // The command number `name` (upper case) stands for in a session of
 // `kind`, following DEFINE aliases; 0 when none. `flags` gets the

@@ -107,7 +107,7 @@ class CommandTest : public testing::LineStoreTest {
   // Parses and runs one command line; returns the message id it left.
   std::string Run(std::string_view line) {
     MsgClearPending();
-    ParsedCommand parsed = ParseCommandLine(context_, line);
+    ParsedPrimaryCommand parsed = ParseCommandLine(context_, line);
     last_status_ = parsed.status;
     if (parsed.status == CommandStatus::kReady) {
       context_.operands = std::move(parsed.operands);
@@ -159,7 +159,7 @@ TEST_F(CommandTest, NamesAliasesAndAvailability) {
   };
   for (const Case& c : cases) {
     context_.kind = c.kind;
-    const ParsedCommand parsed = ParseCommandLine(context_, c.line);
+    const ParsedPrimaryCommand parsed = ParseCommandLine(context_, c.line);
     EXPECT_EQ(parsed.status, c.status) << c.line;
     EXPECT_EQ(parsed.number, c.number) << c.line;
   }

@@ -56,7 +56,7 @@ class SearchCommandTest : public ::testing::Test {
   // Runs one command line; returns the message id it left ("" for none).
   std::string Run(std::string_view line) {
     MsgClearPending();
-    ParsedCommand parsed = ParseCommandLine(*context_, line);
+    ParsedPrimaryCommand parsed = ParseCommandLine(*context_, line);
     if (parsed.status == CommandStatus::kReady) {
       context_->operands = std::move(parsed.operands);
       (void)DispatchCommand(*context_, parsed.number);
