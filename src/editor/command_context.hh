@@ -11,6 +11,7 @@
 #include "editor/command_table.hh"
 #include "editor/edit_view.hh"
 #include "editor/line_store.hh"
+#include "editor/transfer_slots.hh"
 
 namespace qved {
 
@@ -36,7 +37,17 @@ class LineCommandEngine {
   virtual bool PendingText(LineHandle line, std::string* text) const = 0;
   // RESET COMMAND: every pending command is cancelled.
   virtual void CancelAll() = 0;
+  // The copy and move commands left waiting by the last run, for the
+  // transfer commands (transfer_slots.hh); an engine without them has
+  // empty slots.
+  virtual PendingSource TransferSource() const { return {}; }
+  virtual PendingDestination TransferDestination() const { return {}; }
+  // Finishes every entry marked as a copy or move source or destination
+  // and empties both slots (a transfer command used them).
+  virtual void FinishTransfer() {}
 };
+
+class TransferHost;
 
 // Edit macros (the REXX layer, installed by the program's driver).
 class MacroRunner {
@@ -78,6 +89,9 @@ struct CommandContext {
   // The command comes from an edit macro statement (some commands take
   // other operand forms there).
   bool from_macro = false;
+  // What COPY, MOVE, CREATE, REPLACE, CUT, PASTE and PRINT need beyond the
+  // session (transfer_host.hh); null: those commands say they cannot run.
+  TransferHost* transfer = nullptr;
 
   // The command being run.
   uint16_t number = 0;

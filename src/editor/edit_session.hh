@@ -126,6 +126,10 @@ class EditSession final : private LineObserver {
   // Writes the store back to `file_name`; see line_save.cc.
   bool SaveFile();
 
+  // The record format lines are written in: the profile's output format,
+  // with the delimiter the file was read with where the profile says AUTO.
+  uint16_t OutputFormat() const;
+
   // Facts of the last load.
   uint32_t lines_cut() const { return lines_cut_; }
   // The load stopped early (low memory, interrupt): the file on disk holds
@@ -141,7 +145,6 @@ class EditSession final : private LineObserver {
   void LabelsReset(LineHandle line) override;
   void Report(uint16_t number, std::string_view zmsg01 = {}, std::string_view zmsg02 = {});
   void ReportOsError(uint16_t number, uint16_t code);
-  uint16_t OutputFormat() const;
   bool FileChangedOnDisk(bool* vanished) const;
   // Whether `file_name` is the file the store was read from (same name, or
   // the same file on disk).

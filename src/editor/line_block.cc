@@ -1,6 +1,7 @@
 #include "editor/line_block.hh"
 
 #include <string>
+#include <utility>
 
 namespace qved {
 namespace {
@@ -17,34 +18,113 @@ constexpr uint16_t Shown(uint16_t kind) {
 
 }  // namespace
 
+LineBlock::LineBlock(LineBlock&& other) noexcept
+    : explicit_range(other.explicit_range),
+      overlap(other.overlap),
+      arena_(std::move(other.arena_)),
+      first_(std::exchange(other.first_, LineHandle())),
+      last_(std::exchange(other.last_, LineHandle())),
+      count_(std::exchange(other.count_, 0)) {
+  other.explicit_range = other.overlap = false;
+}
+
+LineBlock& LineBlock::operator=(LineBlock&& other) noexcept {
+  if (this != &other) {
+    Free();
+    explicit_range = std::exchange(other.explicit_range, false);
+    overlap = std::exchange(other.overlap, false);
+    arena_ = std::move(other.arena_);
+    first_ = std::exchange(other.first_, LineHandle());
+    last_ = std::exchange(other.last_, LineHandle());
+    count_ = std::exchange(other.count_, 0);
+  }
+  return *this;
+}
+
 bool LineBlock::CopyFrom(const LineStore& store, LineHandle first, LineHandle last, uint16_t mask) {
   Free();
-  if (!arena_.Open(kLineBlockUsage)) return false;
-  for (LineHandle line = store.FirstLine(first, mask); line; line = store.NextLine(line, mask)) {
-    const uint16_t kind = store.Kind(line);
-    if (kind & (kMaskData | LINE_SPECIAL | LINE_SPECIAL_X)) {
-      const LineHandle copy = arena_.NewRecordWithText(store.Text(line).view());
-      Rec c(copy);
-      if (!c) {
-        Free();
-        return false;
-      }
-      // Only the marks that travel with a line's text are copied.
-      c->kind = static_cast<uint16_t>(Shown(kind) & (kLineKindMask | MARK_CHANGED | MARK_ERROR));
-      c->subtype = store.Subtype(line);
-      c->prev = last_;
-      c.modified();
-      if (last_) {
-        Rec p(last_);
-        p->next = copy;
-        p.modified();
-      } else {
-        first_ = copy;
-      }
-      last_ = copy;
-      ++count_;
+  if (AppendFrom(store, first, last, mask)) return true;
+  Free();
+  return false;
+}
+
+LineHandle LineBlock::Append(std::string_view text, uint16_t kind, uint16_t subtype) {
+  if (!arena_.is_open() && !arena_.Open(kLineBlockUsage)) return LineHandle();
+  const LineHandle copy = arena_.NewRecordWithText(text);
+  Rec c(copy);
+  if (!c) return LineHandle();
+  c->kind = kind;
+  c->subtype = subtype;
+  c->prev = last_;
+  c.modified();
+  if (last_) {
+    Rec p(last_);
+    p->next = copy;
+    p.modified();
+  } else {
+    first_ = copy;
+  }
+  last_ = copy;
+  ++count_;
+  return copy;
+}
+
+void LineBlock::TruncateAfter(LineHandle keep, uint32_t count) {
+  LineHandle line = keep ? Next(keep) : first_;
+  while (line) {
+    const LineHandle next = Next(line);
+    arena_.FreeRecord(line, false);
+    line = next;
+  }
+  if (keep) {
+    Rec k(keep);
+    if (k) {
+      k->next = LineHandle();
+      k.modified();
     }
-    if (line == last) break;
+  } else {
+    first_ = LineHandle();
+  }
+  last_ = keep;
+  count_ = count;
+}
+
+LineHandle LineBlock::AppendLine(std::string_view text, uint16_t kind, uint16_t subtype) {
+  return Append(text, Shown(kind) & kLineKindMask, subtype);
+}
+
+bool LineBlock::AppendFrom(const LineStore& store, LineHandle first, LineHandle last,
+                           uint16_t mask) {
+  const LineHandle old_last = last_;
+  const uint32_t old_count = count_;
+  bool ok = arena_.is_open() || arena_.Open(kLineBlockUsage);
+  if (ok) {
+    store.VisitLines(first, mask, [&](LineHandle line, std::string_view text) {
+      const uint16_t kind = store.Kind(line);
+      if (kind & (kMaskData | LINE_SPECIAL | LINE_SPECIAL_X)) {
+        // Only the marks that travel with a line's text are copied.
+        const uint16_t copied =
+            static_cast<uint16_t>(Shown(kind) & (kLineKindMask | MARK_CHANGED | MARK_ERROR));
+        if (!Append(text, copied, store.Subtype(line))) {
+          ok = false;
+          return false;
+        }
+      }
+      return line != last;
+    });
+  }
+  if (!ok) TruncateAfter(old_last, old_count);
+  return ok;
+}
+
+bool LineBlock::AppendBlock(const LineBlock& other) {
+  const LineHandle old_last = last_;
+  const uint32_t old_count = count_;
+  for (LineHandle line = other.first_; line; line = other.Next(line)) {
+    if (!Append(other.Text(line).view(), other.Kind(line), other.Subtype(line))) {
+      TruncateAfter(old_last, old_count);
+      return false;
+    }
   }
   return true;
 }

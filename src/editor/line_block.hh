@@ -12,13 +12,23 @@ namespace qved {
 class LineBlock {
  public:
   LineBlock() = default;
-  LineBlock(LineBlock&&) noexcept = default;
-  LineBlock& operator=(LineBlock&&) noexcept = default;
+  // A block moved from is left empty.
+  LineBlock(LineBlock&& other) noexcept;
+  LineBlock& operator=(LineBlock&& other) noexcept;
 
   // Copies the lines of `store` from `first` to `last` that a walk with
   // `mask` visits (excluded lines come out shown). False, and an empty
   // block, when storage is short.
   bool CopyFrom(const LineStore& store, LineHandle first, LineHandle last, uint16_t mask);
+  // The same, chaining the copies behind the block's last line. False, and
+  // the block as it was, when storage is short.
+  bool AppendFrom(const LineStore& store, LineHandle first, LineHandle last, uint16_t mask);
+  // Copies every line of `other` behind the block's last line, in this
+  // block's subpools. False, and the block as it was, when storage is short.
+  bool AppendBlock(const LineBlock& other);
+  // Adds one line of `kind` (shown data or special) with `text`; null when
+  // storage is short.
+  LineHandle AppendLine(std::string_view text, uint16_t kind = LINE_DATA, uint16_t subtype = 0);
   // Copies every line of the block into `store` after (or before) `at`.
   // Returns the last line inserted, or null when storage ran short (then
   // nothing was inserted).
@@ -40,6 +50,10 @@ class LineBlock {
   bool overlap = false;
 
  private:
+  LineHandle Append(std::string_view text, uint16_t kind, uint16_t subtype);
+  // Frees the lines after `keep` (all when null) and makes `keep` the last.
+  void TruncateAfter(LineHandle keep, uint32_t count);
+
   LineArena arena_;
   LineHandle first_;
   LineHandle last_;

@@ -9,6 +9,7 @@
 #include "editor/primary_command.hh"
 #include "editor/search_commands.hh"
 #include "editor/session_commands.hh"
+#include "editor/transfer_commands.hh"
 
 namespace qved {
 namespace {
@@ -31,9 +32,9 @@ constexpr std::array<PrimaryCommand, kPrimaryCommandCount> kTable = {{
     {"CAPS", E | V, 28, CmdSetting},
     {"CHANGE", E | V, 0, CmdChange},
     {"COLUMNS", B | E | V, 0, CmdColumns},
-    {"COPY", E | V, 0, CmdNotBuiltYet},
-    {"CREATE", E | V, 0, CmdNotBuiltYet},
-    {"CUT", E | V, 0, CmdNotBuiltYet},
+    {"COPY", E | V, 0, CopyMoveCommand},
+    {"CREATE", E | V, 0, CreateReplaceCommand},
+    {"CUT", E | V, 0, CutCommand},
     {"DEFINE", E | V, 0, CmdDefine},
     {"DELETE", E | V, 0, CmdDelete},
     {"DOWN", B | E | V | S, 0, CmdScroll},
@@ -48,20 +49,20 @@ constexpr std::array<PrimaryCommand, kPrimaryCommandCount> kTable = {{
     {"LOCATE", B | E | V, 0, CmdLocate},
     {"LRECL", E | V, 2, CmdLrecl},
     {"MODEL", E | V, 0, CmdNotAvailable},
-    {"MOVE", E | V, 0, CmdNotBuiltYet},
+    {"MOVE", E | V, 0, CopyMoveCommand},
     {"NONUMBER", E | V, 32, CmdNonumber},
     {"NOTES", E | V, 30, CmdSetting},
     {"NULLS", E | V, 31, CmdNotAvailable},
     {"NUMBER", E | V, 32, CmdSettingNoEffect},
     {"PACK", E | V, 33, CmdSettingNoEffect},
-    {"PASTE", E | V, 0, CmdNotBuiltYet},
-    {"PRINT", B | E | V, 0, CmdNotBuiltYet},
+    {"PASTE", E | V, 0, PasteCommand},
+    {"PRINT", B | E | V, 0, PrintCommand},
     {"PROFILE", E | V, 0, CmdProfile},
     {"QMOD", E | V, 0, CmdQmod},
     {"RCHANGE", E | V, 0, CmdRchange},
     {"RECOVERY", E | V, 34, CmdSettingNoEffect},
     {"RENUM", E | V, 0, CmdNotAvailable},
-    {"REPLACE", E | V, 0, CmdNotBuiltYet},
+    {"REPLACE", E | V, 0, CreateReplaceCommand},
     {"RESET", B | E | V | N, 0, CmdReset},
     {"RFIND", B | E | V, 0, CmdRfind},
     {"RIGHT", B | E | V | S, 0, CmdScrollColumns},

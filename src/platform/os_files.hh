@@ -149,6 +149,11 @@ class OsReplacement {
   OsHandle handle() const { return temp_; }
   // Flushes the new file to the disk and renames it over the old one.
   [[nodiscard]] OsCode Commit();
+  // Flushes the new file and puts it in place only when no file of the
+  // name exists by then (80 "File exists" otherwise, and the new file is
+  // removed): a create that never writes over a file, even one made by
+  // someone else while the new one was being written.
+  [[nodiscard]] OsCode CommitNew();
   // Removes the new file; the old one stays.
   void Abandon();
 

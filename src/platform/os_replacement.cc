@@ -188,6 +188,46 @@ OsCode OsReplacement::Commit() {
   return kOsOk;
 }
 
+OsCode OsReplacement::CommitNew() {
+  if (temp_ == kOsNoHandle) return OsFail(kOsErrInvalidHandle);
+  if (fsync(temp_) != 0) {
+    int error = errno;
+    Abandon();
+    return OsFailWithErrno(error);
+  }
+  int rc = close(temp_);
+  temp_ = kOsNoHandle;
+  if (rc != 0 && errno != EINTR) {
+    int error = errno;
+    Abandon();
+    return OsFailWithErrno(error);
+  }
+  // A rename that refuses to replace; where the file system cannot do that,
+  // a second link to the new file, which fails the same way on a name that
+  // exists.
+  if (renameat2(AT_FDCWD, temp_name_.c_str(), AT_FDCWD, target_name_.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    temp_name_.clear();
+  } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+    if (link(temp_name_.c_str(), target_name_.c_str()) != 0) {
+      int error = errno;
+      Abandon();
+      return OsFailWithErrno(error);
+    }
+  } else {
+    int error = errno;
+    Abandon();
+    return OsFailWithErrno(error);
+  }
+  int directory = open(DirectoryOf(target_name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    (void)fsync(directory);
+    close(directory);
+  }
+  Abandon();
+  return kOsOk;
+}
+
 void OsReplacement::Abandon() {
   // Removed while still locked, so no other save sees it as a leftover.
   if (!temp_name_.empty()) {

@@ -1,0 +1,64 @@
+#include "editor/block_writer.hh"
+
+#include "editor/edit_session.hh"
+#include "platform/os_files.hh"
+#include "platform/record_file.hh"
+
+namespace qved {
+namespace {
+
+constexpr uint16_t kWriteBufferSize = 32768;
+
+}  // namespace
+
+BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
+                                  const std::string& name, bool create_only) {
+  BlockWriteResult result;
+  OsReplacement out;
+  if (OsCode rc = out.Begin(OsName(name))) {
+    result.status = BlockWriteResult::kSystemError;
+    result.error = rc;
+    return result;
+  }
+  const uint16_t format = session.OutputFormat();
+  RecordFile file;
+  file.buffer_size = kWriteBufferSize;
+  file.record_length =
+      (format & kRecFormatMask) == kRecFixed ? session.record_length() : kMaxRecordLength;
+  file.file_handle = out.handle();
+  file.format = format;
+  file.tab_width = session.profile().output_tabs;
+  uint16_t rc = RecOpenWrite(file);
+  for (LineHandle line = block.first(); rc == kRecOk && line; line = block.Next(line)) {
+    if (!(block.Kind(line) & kMaskData)) continue;
+    if (session.host().InterruptPending()) {
+      RecAbandonWrite(file);
+      out.Abandon();
+      result.status = BlockWriteResult::kInterrupted;
+      return result;
+    }
+    rc = RecWrite(file, block.Text(line).view());
+  }
+  if (rc == kRecOk) rc = RecCloseWrite(file);
+  if (rc != kRecOk) {
+    RecAbandonWrite(file);
+    out.Abandon();
+    if (rc == kRecNoStorage || rc == kRecInvalid) {
+      result.status = BlockWriteResult::kNoStorage;
+    } else {
+      result.status = BlockWriteResult::kSystemError;
+      result.error = file.system_error != 0 ? file.system_error : kOsErrGeneralFailure;
+    }
+    return result;
+  }
+  const OsCode committed = create_only ? out.CommitNew() : out.Commit();
+  if (committed == kOsErrFileExists && create_only) {
+    result.status = BlockWriteResult::kExists;
+  } else if (committed != kOsOk) {
+    result.status = BlockWriteResult::kSystemError;
+    result.error = committed;
+  }
+  return result;
+}
+
+}  // namespace qved
