@@ -120,7 +120,7 @@ TEST_F(TransferFileTest, CopyIntoAnEmptyFileAndBesideExcludedLines) {
     other.session = &empty;
     other.transfer = &host;
     other.line_commands = &engine;
-    ParsedCommand parsed = ParseCommandLine(other, "copy " + F("a.txt"));
+    ParsedPrimaryCommand parsed = ParseCommandLine(other, "copy " + F("a.txt"));
     ASSERT_EQ(parsed.status, CommandStatus::kReady);
     other.operands = std::move(parsed.operands);
     MsgClearPending();

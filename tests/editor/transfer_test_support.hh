@@ -117,7 +117,7 @@ class TransferTest : public ::testing::Test {
   std::string Run(std::string_view line, bool from_macro = false) {
     MsgClearPending();
     context.from_macro = from_macro;
-    ParsedCommand parsed = ParseCommandLine(context, line);
+    ParsedPrimaryCommand parsed = ParseCommandLine(context, line);
     if (parsed.status == CommandStatus::kReady) {
       context.operands = std::move(parsed.operands);
       (void)DispatchCommand(context, parsed.number);
