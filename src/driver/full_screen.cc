@@ -5,6 +5,8 @@
 #include "dialog/key_input.hh"
 #include "dialog/msg_show.hh"
 #include "dialog/sysvar_settings.hh"
+#include "dialog/var_access.hh"
+#include "filelist/foreground_run.hh"
 #include "driver/session.hh"
 #include "macros/panel_procedures.hh"
 #include "macros/rexx_console.hh"
@@ -139,6 +141,42 @@ bool PutProfileVariable(const Cvs* name, const Cvs* value) {
   return handle != 0 && host->Put(handle, name->view(), value->view());
 }
 
+// The ZFG variables: the foreground definition the running application of
+// the active area was bound to.
+std::string RunningForeground(ForegroundDefinitions** definitions) {
+  FullScreen* full = Current();
+  if (full == nullptr || !full->foreground || !full->screens) return {};
+  ScreenArea* area = full->screens->active_area();
+  if (area == nullptr || !area->manager) return {};
+  *definitions = full->foreground.get();
+  return std::string(area->manager->Running().foreground->view());
+}
+bool GetForegroundVariable(const Cvs* name, Cvs* value) {
+  ForegroundDefinitions* definitions = nullptr;
+  const std::string current = RunningForeground(&definitions);
+  return !current.empty() && definitions->Get(current, name->view(), value);
+}
+bool PutForegroundVariable(const Cvs* name, const Cvs* value) {
+  ForegroundDefinitions* definitions = nullptr;
+  const std::string current = RunningForeground(&definitions);
+  return !current.empty() && definitions->Put(current, name->view(), value->view());
+}
+
+// The main loop writes changed foreground definitions to search path #1.
+void WriteForegroundDefinitions() {
+  FullScreen* full = Current();
+  if (full == nullptr || !full->foreground || !full->foreground->changed()) return;
+  const Session& session = CurrentSession();
+  const OsCode rc = full->foreground->Save(std::string(session.paths.first()));
+  if (rc == kOsOk) {
+    full->foreground->clear_changed();
+    return;
+  }
+  (void)VarPut("ZMSG01", std::string(kForegroundFileName));
+  (void)VarPut("ZMSG02", OsErrorText(rc));
+  (void)MsgShowNumber(kMsgForegroundNotSaved);
+}
+
 }  // namespace
 
 FullScreen::FullScreen() = default;
@@ -230,6 +268,19 @@ bool StartLogicalScreens(Session& session) {
   full->profiles = std::make_unique<ProfileHost>(profile_paths);
   (void)full->profiles->Init();
   full->edit->set_profiles(&full->profiles->store());
+  // The file lists and the foreground definitions they run.
+  full->foreground = std::make_unique<ForegroundDefinitions>();
+  full->foreground->Load();
+  full->file_list = std::make_unique<FileListApplication>();
+  FileListServices list_services;
+  list_services.foreground = full->foreground.get();
+  list_services.profiles = &full->profiles->store();
+  full->file_list->set_services(list_services);
+  full->file_list->RegisterIn(full->drivers);
+  full->previous_foreground_owner =
+      ReservedSetOwner(ReservedGroup::kForeground,
+                       ReservedOwner{&GetForegroundVariable, &PutForegroundVariable});
+  full->foreground_variables_owned = true;
   full->previous_profile_owner = ReservedSetOwner(
       ReservedGroup::kEditProfile, ReservedOwner{&GetProfileVariable, &PutProfileVariable});
   full->profile_variables_owned = true;
@@ -251,6 +302,13 @@ bool StartLogicalScreens(Session& session) {
   full->screens->services().close_profile = [full](uint32_t handle) {
     (void)full->profiles->Close(handle);
   };
+  full->screens->services().run_foreground = [full](std::string_view name) {
+    return RunForegroundDef(*full->foreground, name) ? AppServiceResult::kDone
+                                                     : AppServiceResult::kFailed;
+  };
+  full->screens->services().foreground_exists = [full](std::string_view name) {
+    return full->foreground->Find(name) != nullptr;
+  };
   full->screens->Init(session.session_subpool);
   return full->screens->Start(1, StartFromOptions(session.options));
 }
@@ -261,6 +319,10 @@ void ReleaseFullScreen(Session& session) {
   if (full->screens) full->screens->EndAll();
   SysvarStart().application_depth = nullptr;
   SysvarStart().active_logical_screen = nullptr;
+  if (full->foreground_variables_owned) {
+    (void)ReservedSetOwner(ReservedGroup::kForeground, full->previous_foreground_owner);
+    full->foreground_variables_owned = false;
+  }
   if (full->profile_variables_owned) {
     (void)ReservedSetOwner(ReservedGroup::kEditProfile, full->previous_profile_owner);
     full->profile_variables_owned = false;
@@ -327,6 +389,7 @@ MainLoopHooks FullScreenMainLoopHooks() {
   hooks.beep = &Beep;
   hooks.redraw_whole_screen = &RedrawWhole;
   hooks.reactivate_logical_screen = &Reactivate;
+  hooks.write_foreground_definitions = &WriteForegroundDefinitions;
   return hooks;
 }
 

@@ -20,6 +20,8 @@
 #include "driver/main_loop.hh"
 #include "driver/screen_console.hh"
 #include "editor/profile_host.hh"
+#include "filelist/file_list_application.hh"
+#include "filelist/foreground_definitions.hh"
 #include "platform/os_console.hh"
 
 namespace qved {
@@ -43,6 +45,11 @@ struct FullScreen {
   std::unique_ptr<PanelDialog> panel_dialog;
   std::unique_ptr<EditApplication> edit;
   std::unique_ptr<EditMacroRunner> edit_macros;
+  // The file lists (kinds 2 to 11) and the run's foreground definitions.
+  std::unique_ptr<FileListApplication> file_list;
+  std::unique_ptr<ForegroundDefinitions> foreground;
+  bool foreground_variables_owned = false;
+  ReservedOwner previous_foreground_owner;
   // The run's edit profiles and the current profile of each application.
   std::unique_ptr<ProfileHost> profiles;
   bool profile_variables_owned = false;

@@ -610,3 +610,16 @@ void LogicalScreens::CloseProfile(uint32_t handle) {
 }
 
 }  // namespace qved
+
+namespace qved {
+
+AppServiceResult LogicalScreens::RunForeground(std::string_view name) {
+  return services_.run_foreground ? services_.run_foreground(name)
+                                  : AppServiceResult::kNotAvailable;
+}
+
+bool LogicalScreens::ForegroundExists(std::string_view name) {
+  return services_.foreground_exists && services_.foreground_exists(name);
+}
+
+}  // namespace qved

@@ -45,6 +45,9 @@ class LogicalScreens : public AppHost {
     // Edit profiles of the applications (the run's profile host).
     std::function<uint32_t(std::string_view)> open_profile;
     std::function<void(uint32_t)> close_profile;
+    // Foreground definitions: run one (USER name), and whether one exists.
+    std::function<AppServiceResult(std::string_view)> run_foreground;
+    std::function<bool(std::string_view)> foreground_exists;
   };
 
   LogicalScreens(const AppDriverTable& drivers, AppSettings& settings, PanelSession& panels);
@@ -104,6 +107,8 @@ class LogicalScreens : public AppHost {
   int RunRexx(std::string_view program, std::string_view arguments) override;
   uint32_t OpenProfile(std::string_view name) override;
   void CloseProfile(uint32_t handle) override;
+  AppServiceResult RunForeground(std::string_view name) override;
+  bool ForegroundExists(std::string_view name) override;
 
  private:
   struct Slot {

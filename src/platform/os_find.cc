@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,10 +61,22 @@ OsCode Step(OsFindRecord* record, FindState& state) {
     const std::string& name = state.names[state.next++];
     std::string path = state.directory + name;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) continue;
+    if (lstat(path.c_str(), &info) != 0) continue;
+    const bool symlink = S_ISLNK(info.st_mode);
+    if (symlink) {
+      // What the link points to, when that exists.
+      struct stat target;
+      if (stat(path.c_str(), &target) == 0) info = target;
+    }
     uint16_t attributes = os_internal::AttributesOf(path.c_str(), name, info);
     if ((attributes & kFilteredAttributes & ~state.attribute) != 0) continue;
     FillBuffer(record->found, name, info, attributes);
+    if (symlink) {
+      record->found.symlink = true;
+      char target[4096];
+      const ssize_t length = readlink(path.c_str(), target, sizeof target);
+      if (length > 0) record->found.link_target.assign(target, static_cast<size_t>(length));
+    }
     return Answer(record, kOsOk);
   }
   return Answer(record, kOsErrNoMoreFiles);

@@ -60,6 +60,10 @@ struct OsFindBuffer {
   // Beyond the packed fields: the exact size and last-write moment.
   uint64_t full_size = 0;
   time_t modified = 0;
+  // A symbolic link: the fields above describe what it points to (the
+  // link itself when that does not exist), `link_target` is its text.
+  bool symlink = false;
+  std::string link_target;
 
   std::string_view name_view() const { return {name, name_length}; }
 };
