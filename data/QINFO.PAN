@@ -8,8 +8,8 @@ $ TYPE(TEXT) INTENS(MEDIUM)
 +
 +   File  !ZDSN                                                                +
 +
-$      Size     Space   Created          Last read        Last written  D R A H S
-+!Z                                                                            +
+$      Size     Space Created        Last read      Last written   DRAHS
+!Z                                                                             +
 +
 +   D folder, R read-only, A archive (a regular file), H hidden, S system.
 +   Space is what the file takes on the disk. Linux keeps no creation

@@ -29,7 +29,7 @@ namespace {
 // line with the scroll amount. Its rows come from the dynamic area.
 constexpr std::string_view kPanelText =
     ")ATTR\n"
-    "^ TYPE(INPUT) INTENS(HIGH) CAPS(OFF)\n"
+    "^ TYPE(INPUT) INTENS(HIGH) CAPS(OFF) MAXLEN(255)\n"
     "_ TYPE(INPUT) INTENS(HIGH) CAPS(ON)\n"
     "! TYPE(OUTPUT) INTENS(LOW) CAPS(OFF)\n"
     ")BODY EXPAND(\\\\)\n"
@@ -248,7 +248,8 @@ void FileListApplication::Instance::Show() {
   } else {
     (void)DpsUpdatePart(area->part);
   }
-  (void)PanMessage(*area, panel);
+  // Messages drawn before stay until the next interaction.
+  if (MsgPending()) (void)PanMessage(*area, panel);
 }
 
 void FileListApplication::Instance::TakeInput() {
@@ -261,6 +262,8 @@ void FileListApplication::Instance::TakeInput() {
   }
   (void)PanApply(*area, panel);
   (void)PanCommit(*area, panel);
+  // The messages of the last interaction go with the new one.
+  if (!MsgPending()) (void)PanMessage(*area, panel);
   CvsBuffer<16> typed;
   if (VarGetText("ZSCR", typed.get())) {
     ScrollAmount parsed;

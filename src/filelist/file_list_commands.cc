@@ -111,8 +111,9 @@ bool FileListApplication::Instance::PrimaryCommand(AppControl& control,
     const DateTimeForm form = SysvarDateTimeForm();
     const std::optional<size_t> at = LocateEntry(data.entries, data.sort_keys, operand, form, &bad);
     if (bad) {
-      PutAreaVariable("ZMSG01", operand);
-      PutAreaVariable("ZMSG02", FormatDatePattern(form));
+      const bool by_date = !data.sort_keys.empty() && (data.sort_keys[0] - 1) % 4 + 1 == kSortDate;
+      PutAreaVariable("ZMSG02", by_date ? "a date written as " + FormatDatePattern(form)
+                                        : std::string("a number of bytes"));
       (void)MsgShowNumber(kMsgFileListBadLocate);
       return false;
     }

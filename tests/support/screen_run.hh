@@ -51,8 +51,8 @@ struct ScreenRunResult {
 // keeps the screen each time a step is used up.
 class SteppedKeys : public KeyInput {
  public:
-  SteppedKeys(HeadlessTerminal& terminal, std::vector<std::string> steps)
-      : terminal_(terminal), steps_(std::move(steps)) {}
+  SteppedKeys(HeadlessTerminal& terminal, std::vector<std::string> steps, bool mask_clock = true)
+      : terminal_(terminal), steps_(std::move(steps)), mask_clock_(mask_clock) {}
 
   KeyRead Read(PcKey& key, bool wait) override {
     for (;;) {
@@ -75,7 +75,7 @@ class SteppedKeys : public KeyInput {
 
   // What changes from run to run shows as "#": the free-storage figure of
   // the status line (columns 14 to 24 of the bottom row), and dates and
-  // times (dd/dd/dd, dd:dd).
+  // times (dd/dd/dd, dd:dd) unless the run shows only fixed ones.
   std::string Snapshot() const {
     std::string text;
     const uint16_t rows = terminal_.Mode().rows;
@@ -88,10 +88,12 @@ class SteppedKeys : public KeyInput {
       }
       text += line + "\n";
     }
-    static const std::regex kDate("[0-9]{2}/[0-9]{2}/[0-9]{2}");
-    static const std::regex kTime("[0-9 ][0-9]:[0-9]{2}");
-    text = std::regex_replace(text, kDate, "##/##/##");
-    text = std::regex_replace(text, kTime, "##:##");
+    if (mask_clock_) {
+      static const std::regex kDate("[0-9]{2}/[0-9]{2}/[0-9]{2}");
+      static const std::regex kTime("[0-9 ][0-9]:[0-9]{2}");
+      text = std::regex_replace(text, kDate, "##/##/##");
+      text = std::regex_replace(text, kTime, "##:##");
+    }
     return text + "cursor " + std::to_string(terminal_.CursorRow()) + "," +
            std::to_string(terminal_.CursorCol()) + "\n";
   }
@@ -102,6 +104,7 @@ class SteppedKeys : public KeyInput {
   std::vector<std::string> steps_;
   size_t next_ = 0;
   size_t snapped_ = 0;
+  bool mask_clock_ = true;
   std::vector<std::string> snapshots_;
 };
 
@@ -118,6 +121,9 @@ struct ScreenRun {
   // Runs with the user's folder as the current folder, so that relative
   // file names on the command line find `files`.
   bool in_user_folder = false;
+  // Dates and times on the screen are masked, since the clock moves; a run
+  // that shows only dates it set itself (file times) keeps them.
+  bool mask_clock = true;
 
   ScreenRunResult Run(const std::vector<std::string>& steps) {
     TempFolder user;
@@ -134,7 +140,7 @@ struct ScreenRun {
     const std::filesystem::path before = std::filesystem::current_path();
     if (in_user_folder) std::filesystem::current_path(user.path());
     HeadlessTerminal terminal(rows, cols);
-    SteppedKeys keys(terminal, steps);
+    SteppedKeys keys(terminal, steps, mask_clock);
     SetActiveScreen(&terminal);
     SetActiveKeyInput(&keys);
     std::vector<const char*> argv = {"/G"};

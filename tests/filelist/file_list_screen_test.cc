@@ -1,0 +1,231 @@
+// The file lists as a user meets them: the real program on a headless
+// terminal, a folder of files with fixed times, keys typed and the screens
+// compared with golden screens (QVED_REGENERATE=1 writes them).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/screen_run.hh"
+
+namespace qved {
+namespace {
+
+using testing::ExpectGolden;
+using testing::ReadWholeFile;
+using testing::ScreenRun;
+using testing::ScreenRunResult;
+
+// The first line command field, then `n` rows further down.
+std::string Row(int n) {
+  std::string keys = "<Tab><Tab>";
+  for (int i = 0; i < n; ++i) keys += "<Down>";
+  return keys;
+}
+
+class FileListScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder named after the test, so that the title on the golden
+    // screens is the same every run.
+    folder_ = std::string("/tmp/qved-fl-") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ + "/sub");
+    File("alpha.txt", std::string(120, 'a'), "2023-05-01 10:00");
+    File("beta.c", std::string(4500, 'b'), "2024-01-15 08:30");
+    File("Gamma.md", "gamma\n", "2022-11-30 23:59");
+    File("notes", "", "2024-01-15 07:05");
+    File("zeta.TXT", std::string(99999, 'z'), "2021-02-08 12:00");
+    std::filesystem::create_symlink("alpha.txt", folder_ + "/link.txt");
+    Touch("link.txt", "2023-06-01 09:00", true);
+    Touch("sub", "2020-07-04 09:00");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void File(const std::string& name, const std::string& content, const std::string& when) {
+    std::ofstream(folder_ + "/" + name, std::ios::binary) << content;
+    Touch(name, when);
+  }
+  void Touch(const std::string& name, const std::string& when, bool link = false) {
+    const std::string command = std::string("touch ") + (link ? "-h " : "") + "-d '" + when +
+                                "' '" + folder_ + "/" + name + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  bool Exists(const std::string& name) const {
+    struct stat info;
+    return lstat((folder_ + "/" + name).c_str(), &info) == 0;
+  }
+
+  ScreenRun Run() const {
+    ScreenRun run;
+    run.mask_clock = false;
+    return run;
+  }
+  std::string List() const { return "flist " + folder_ + "<Enter>"; }
+
+  std::string folder_;
+};
+
+TEST_F(FileListScreenTest, EachSortOrder) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), "sort -date name<Enter>", "sort size<Enter>", "sort ext name<Enter>",
+               "sort none<Enter>", "sort name name<Enter>", "sort<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 7u);
+  ExpectGolden(result.snapshots[0], "list_by_name");
+  ExpectGolden(result.snapshots[1], "list_newest_first");
+  ExpectGolden(result.snapshots[2], "list_by_size");
+  ExpectGolden(result.snapshots[3], "list_by_extension");
+  ExpectGolden(result.snapshots[4], "list_unsorted");
+  ExpectGolden(result.snapshots[5], "list_sort_refused");
+  // SORT alone brings back the default order.
+  EXPECT_EQ(result.snapshots[6], result.snapshots[0]);
+}
+
+TEST_F(FileListScreenTest, LocateByTheFirstSortKey) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), "locate n<Enter>", "sort date<Enter>", "locate 23/06/01<Enter>",
+               "locate 29/01/01<Enter>", "locate 23-06<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 6u);
+  ExpectGolden(result.snapshots[1], "locate_name");
+  ExpectGolden(result.snapshots[3], "locate_date");
+  ExpectGolden(result.snapshots[4], "locate_nothing");
+  ExpectGolden(result.snapshots[5], "locate_bad_date");
+}
+
+TEST_F(FileListScreenTest, BrowseFromTheListAndBack) {
+  ScreenRun run = Run();
+  const ScreenRunResult result = run.Run({List(), Row(2) + "b<Enter>", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  ExpectGolden(result.snapshots[1], "browse_from_list");
+  EXPECT_EQ(result.snapshots[2], result.snapshots[0]);
+}
+
+TEST_F(FileListScreenTest, DeleteAsksFirstAndKeepsTheFileOnF3) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), Row(1) + "d<Enter>", "<F3>", Row(1) + "d<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  ExpectGolden(result.snapshots[1], "delete_confirmation");
+  EXPECT_EQ(result.snapshots[2], result.snapshots[0]);
+  ExpectGolden(result.snapshots[4], "delete_done");
+  EXPECT_FALSE(Exists("beta.c"));
+  EXPECT_TRUE(Exists("alpha.txt"));
+}
+
+TEST_F(FileListScreenTest, DeleteOfALinkRemovesOnlyTheLink) {
+  ScreenRun run = Run();
+  (void)run.Run({List(), "confirm off<Enter>", Row(3) + "d<Enter>"});
+  EXPECT_FALSE(Exists("link.txt"));
+  EXPECT_TRUE(Exists("alpha.txt"));
+}
+
+TEST_F(FileListScreenTest, RenameNeverReplaces) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), Row(2) + "r<Enter>", "<Tab><C-End>readme.md<Enter>",
+               Row(0) + "r<Enter>", "<Tab><C-End>beta.c<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  ExpectGolden(result.snapshots[1], "rename_panel");
+  ExpectGolden(result.snapshots[2], "rename_done");
+  ExpectGolden(result.snapshots[4], "rename_refused");
+  EXPECT_TRUE(Exists("readme.md"));
+  EXPECT_FALSE(Exists("Gamma.md"));
+  EXPECT_EQ(ReadWholeFile(folder_ + "/beta.c"), std::string(4500, 'b'));
+  EXPECT_TRUE(Exists("alpha.txt"));
+}
+
+TEST_F(FileListScreenTest, InformationOfAFile) {
+  File("zeta.TXT", std::string(99999, 'z'), "2021-02-08 12:00");
+  ScreenRun run = Run();
+  const ScreenRunResult result = run.Run({List(), Row(6) + "i<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  ExpectGolden(result.snapshots[1], "information");
+  EXPECT_EQ(result.snapshots[2], result.snapshots[0]);
+}
+
+TEST_F(FileListScreenTest, AFolderOpensItsOwnList) {
+  File("sub/inner.txt", "x", "2020-07-04 09:00");
+  Touch("sub", "2020-07-04 09:00");
+  ScreenRun run = Run();
+  const ScreenRunResult result = run.Run({List(), Row(5) + "e<Enter>", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  ExpectGolden(result.snapshots[1], "folder_list");
+  EXPECT_EQ(result.snapshots[2], result.snapshots[0]);
+}
+
+TEST_F(FileListScreenTest, AWrongLetterNamesTheKindsLetters) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({"browse " + folder_ + "/*.c<Enter>", Row(0) + "z<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 2u);
+  ExpectGolden(result.snapshots[1], "browse_list_wrong_letter");
+}
+
+TEST_F(FileListScreenTest, ScrollingByPagesAndToTheEnds) {
+  for (int i = 0; i < 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.dat", i);
+    File(name, std::string(static_cast<size_t>(i), 'x'), "2024-03-01 12:00");
+  }
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), "<PgDn>", "down 3<Enter>", "bottom<Enter>", "up<Enter>", "top<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 6u);
+  ExpectGolden(result.snapshots[1], "scroll_page");
+  ExpectGolden(result.snapshots[2], "scroll_three");
+  ExpectGolden(result.snapshots[3], "scroll_bottom");
+  ExpectGolden(result.snapshots[4], "scroll_up");
+  EXPECT_EQ(result.snapshots[5], result.snapshots[0]);
+}
+
+TEST_F(FileListScreenTest, ForegroundRunQuotesTheFileName) {
+  // A file whose name would run a command if it reached the shell as it
+  // stands; and the file that command would remove.
+  File("a b; rm -rf x", "data", "2024-02-02 10:00");
+  File("x", "keep me", "2024-02-02 10:00");
+  const std::string out = folder_ + "/out";
+  ScreenRun run = Run();
+  run.files = {{"QUFGND12.TXT", "SHOWNAME\r\nWrite the file's name\r\nsh\r\n"
+                                "-c 'printf %s \"$0\" > out' &ZEDFQNM\r\n" +
+                                    folder_ + "\r\n\r\n"}};
+  const ScreenRunResult result =
+      run.Run({List(), Row(0) + "u<Enter>", Row(0) + "s<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 4u);
+  ExpectGolden(result.snapshots[1], "foreground_list");
+  EXPECT_EQ(ReadWholeFile(out), folder_ + "/a b; rm -rf x");
+  EXPECT_TRUE(Exists("x"));
+}
+
+TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
+  File("ctl\x1b[31mred", "1", "2024-02-02 10:00");
+  File("bad\xffname", "2", "2024-02-02 10:00");
+  File("caf\xc3\xa9.txt", "3", "2024-02-02 10:00");
+  File(".hidden", "4", "2024-02-02 10:00");
+  ScreenRun run = Run();
+  const ScreenRunResult result = run.Run({List(), "flist " + folder_ + "/.h*<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 2u);
+  ExpectGolden(result.snapshots[0], "names_shown_safely");
+  ExpectGolden(result.snapshots[1], "hidden_by_pattern");
+}
+
+TEST_F(FileListScreenTest, PatternsThatFindNothing) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({"flist " + folder_ + "/*.none<Enter>", "flist " + folder_ + "/beta.c/*<Enter>",
+               "flist /no/such/folder/*<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  ExpectGolden(result.snapshots[0], "pattern_no_match");
+  ExpectGolden(result.snapshots[1], "pattern_file_as_folder");
+  ExpectGolden(result.snapshots[2], "pattern_no_folder");
+}
+
+}  // namespace
+}  // namespace qved
