@@ -15,10 +15,10 @@ $ TYPE(TEXT) INTENS(MEDIUM)
 +   Setting . . . .^ZFGOS2P                                                    +
 +
 +   The command run is the program, a blank and the arguments. In them
-+  $&NAME+stands for the value of the dialog variable NAME, given to the
++  $&&NAME+stands for the value of the dialog variable NAME, given to the
 +   program as one word however it is written; after the U line command
-+   of a file list$&ZEDFQNM+is the file's full name,$&ZEDNAME+its name and
-+  $&ZEDBASE+its name without the extension. Write$&&+for an & itself.
++   of a file list$&&ZEDFQNM+is the file's full name,$&&ZEDNAME+its name and
++  $&&ZEDBASE+its name without the extension. Write$&&&&+for an && itself.
 +   An empty working folder runs the program in the current one.
 +
 +   Press$F3+to keep the changes and go back.

@@ -217,7 +217,8 @@ TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
 }
 
 TEST_F(FileListScreenTest, PatternsThatFindNothing) {
-  ScreenRun run = Run();
+  // The messages show on the primary panel, whose clock moves.
+  ScreenRun run;
   const ScreenRunResult result =
       run.Run({"flist " + folder_ + "/*.none<Enter>", "flist " + folder_ + "/beta.c/*<Enter>",
                "flist /no/such/folder/*<Enter>"});
