@@ -6,8 +6,8 @@
 #include "dialog/msg_show.hh"
 #include "dialog/sysvar_settings.hh"
 #include "dialog/var_access.hh"
-#include "filelist/foreground_run.hh"
 #include "driver/session.hh"
+#include "filelist/foreground_run.hh"
 #include "macros/panel_procedures.hh"
 #include "macros/rexx_console.hh"
 #include "macros/rexx_run.hh"
@@ -277,9 +277,8 @@ bool StartLogicalScreens(Session& session) {
   list_services.profiles = &full->profiles->store();
   full->file_list->set_services(list_services);
   full->file_list->RegisterIn(full->drivers);
-  full->previous_foreground_owner =
-      ReservedSetOwner(ReservedGroup::kForeground,
-                       ReservedOwner{&GetForegroundVariable, &PutForegroundVariable});
+  full->previous_foreground_owner = ReservedSetOwner(
+      ReservedGroup::kForeground, ReservedOwner{&GetForegroundVariable, &PutForegroundVariable});
   full->foreground_variables_owned = true;
   full->previous_profile_owner = ReservedSetOwner(
       ReservedGroup::kEditProfile, ReservedOwner{&GetProfileVariable, &PutProfileVariable});

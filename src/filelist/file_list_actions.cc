@@ -77,13 +77,11 @@ std::string FileListApplication::Instance::FullName(size_t index) const {
 }
 
 void FileListApplication::Instance::HandOver(AppControl& control, const std::string& text,
-                                             std::string_view profile,
-                                             std::string_view foreground,
+                                             std::string_view profile, std::string_view foreground,
                                              std::string_view printer) {
   data.command_text = text;
   PutAreaVariable("ZSEL", text);
-  PutAreaVariable("ZEPNAME",
-                  kind.content == FileListContent::kProfiles ? profile : profile_name);
+  PutAreaVariable("ZEPNAME", kind.content == FileListContent::kProfiles ? profile : profile_name);
   PutAreaVariable("ZFNAME", foreground);
   PutAreaVariable("ZLPNAME", printer);
   control.LeaveSelection(text);
@@ -91,7 +89,9 @@ void FileListApplication::Instance::HandOver(AppControl& control, const std::str
 }
 
 void FileListApplication::Instance::ProcessLineCommands(AppControl& control) {
-  for (size_t i = 0; i < data.entries.size() && !handed_over; ++i) {
+  if (!pending_possible) return;
+  size_t i = 0;
+  for (; i < data.entries.size() && !handed_over; ++i) {
     const char letter = data.entries[i].pending;
     if (letter == ' ') continue;
     if (kind.letters.find(letter) == std::string_view::npos) {
@@ -102,10 +102,10 @@ void FileListApplication::Instance::ProcessLineCommands(AppControl& control) {
     data.entries[i].pending = ' ';
     if (!RunLineCommand(control, i, letter)) return;
   }
+  if (i == data.entries.size()) pending_possible = false;
 }
 
-bool FileListApplication::Instance::RunLineCommand(AppControl& control, size_t index,
-                                                   char letter) {
+bool FileListApplication::Instance::RunLineCommand(AppControl& control, size_t index, char letter) {
   FileListEntry& e = data.entries[index];
   if (e.deleted) {
     (void)MsgShowNumber(kMsgFileListGone);
@@ -181,7 +181,9 @@ bool FileListApplication::Instance::RunLineCommand(AppControl& control, size_t i
       }
       char program = letter;
       if (letter == 'S') {
-        program = kind.kind == AppKind::kFileBrowse ? 'B' : kind.kind == AppKind::kFileView ? 'V' : 'E';
+        program = kind.kind == AppKind::kFileBrowse ? 'B'
+                  : kind.kind == AppKind::kFileView ? 'V'
+                                                    : 'E';
       }
       const char* text = program == 'B' ? "BROWSE " : program == 'V' ? "VIEW " : "EDIT ";
       HandOver(control, text + full);
@@ -323,8 +325,8 @@ bool FileListApplication::Instance::DeleteFile(size_t index) {
 bool FileListApplication::Instance::RenameFile(size_t index, std::string_view new_name) {
   const std::string full = FullName(index);
   if (new_name.empty() || new_name == full) return true;
-  std::string target = new_name.starts_with('/') ? std::string(new_name)
-                                                  : data.directory + std::string(new_name);
+  std::string target =
+      new_name.starts_with('/') ? std::string(new_name) : data.directory + std::string(new_name);
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   if (const OsCode rc = OsRename(full, target)) {
     ShowOsError(kMsgFileListNotRenamed, rc, full);

@@ -154,8 +154,7 @@ void FileListApplication::Instance::Refresh() {
   fresh.entries.clear();
   bool built = false;
   if (ListsFiles(kind)) {
-    built = ScanFolder(fresh, Sysvars().file_search_attributes) == kOsOk ||
-            !before.empty();
+    built = ScanFolder(fresh, Sysvars().file_search_attributes) == kOsOk || !before.empty();
   } else {
     FileListData saved = std::move(data);
     data = fresh;
@@ -172,6 +171,7 @@ void FileListApplication::Instance::Refresh() {
       e.deleted = true;
     } else {
       e.pending = it->second.pending;
+      pending_possible = true;
     }
     before.erase(it);
   }
@@ -258,7 +258,9 @@ void FileListApplication::Instance::TakeInput() {
   const uint32_t count = static_cast<uint32_t>(data.entries.size());
   for (const FileListTyped& typed : screen.TakeInput(area->part, panel)) {
     const uint32_t index = data.top - 1 + typed.row - 1;
-    if (index < count) data.entries[index].pending = typed.letter;
+    if (index >= count) continue;
+    data.entries[index].pending = typed.letter;
+    if (typed.letter != ' ') pending_possible = true;
   }
   (void)PanApply(*area, panel);
   (void)PanCommit(*area, panel);
@@ -356,7 +358,8 @@ bool FileListApplication::Message(AppMessage message, AppControl& control,
       return true;
     case AppMessage::kDisconnect:
     case AppMessage::kSuspend:
-      if (in->area != nullptr && in->panel != kNullHandle) (void)PanDisconnect(*in->area, in->panel);
+      if (in->area != nullptr && in->panel != kNullHandle)
+        (void)PanDisconnect(*in->area, in->panel);
       in->connected = false;
       return true;
     case AppMessage::kEnd:

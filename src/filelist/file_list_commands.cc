@@ -38,8 +38,7 @@ void ShowWithName(uint16_t message, std::string_view name) {
 
 }  // namespace
 
-bool FileListApplication::Instance::PrimaryCommand(AppControl& control,
-                                                   std::string_view command) {
+bool FileListApplication::Instance::PrimaryCommand(AppControl& control, std::string_view command) {
   std::string word;
   std::string_view rest;
   SplitCommand(command, word, rest);

@@ -57,8 +57,8 @@ struct FileListData {
   uint16_t attributes_seen = 0;  // read-only, hidden and system seen
   uint64_t end_number = 0;       // shown on the **END** row: the bytes listed
   FileListFollowUp follow_up = FileListFollowUp::kNone;
-  size_t work_entry = 0;   // the entry the follow-up acts on
-  std::string work_name;   // its full name
+  size_t work_entry = 0;  // the entry the follow-up acts on
+  std::string work_name;  // its full name
   std::string command_text;
 
   uint32_t pending_count() const {

@@ -76,9 +76,12 @@ class FileListApplication::Instance {
   uint16_t panel_width = 0;
   FileListScreen screen;
   std::string scroll_amount;
-  uint16_t cursor_row = 0;      // the list row of the cursor after the input
-  bool handed_over = false;     // a command went to the manager this step
-  std::string profile_name;     // the list's own current profile
+  uint16_t cursor_row = 0;   // the list row of the cursor after the input
+  bool handed_over = false;  // a command went to the manager this step
+  // Some entry may carry a line command (a walk of a long list is spared
+  // while none was typed).
+  bool pending_possible = false;
+  std::string profile_name;  // the list's own current profile
 };
 
 }  // namespace qved

@@ -59,6 +59,12 @@ std::string ScreenName(std::string_view name) {
   shown.reserve(name.size());
   size_t at = 0;
   while (at < name.size()) {
+    const char c = name[at];
+    if (c >= 0x20 && c < 0x7F) {
+      shown += c;
+      ++at;
+      continue;
+    }
     const std::optional<char32_t> ch = DecodeUtf8(name, at);
     if (!ch) {
       shown += '?';
@@ -140,7 +146,7 @@ OsCode ScanFolder(FileListData& data, uint16_t search_attributes) {
     e.attributes = found.attributes;
     e.directory = (found.attributes & kAttrDirectory) != 0;
     e.scan_order = order++;
-    if (!e.directory) total += e.size;
+    if (!e.directory && !e.link) total += e.size;
   }
   OsFindClose(&find);
   data.end_number = total;

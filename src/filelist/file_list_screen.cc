@@ -98,8 +98,8 @@ bool FileListScreen::Build(PanHandle panel, uint16_t area_rows, uint16_t cols,
   SetText(heading_, heading);
   for (size_t r = 0; r + 1 < rows_; ++r) {
     const FileListRow* row = r < rows.size() ? &rows[r] : nullptr;
-    SetText(commands_[r], row != nullptr && row->command != ' ' ? std::string(1, row->command)
-                                                                 : std::string());
+    SetText(commands_[r],
+            row != nullptr && row->command != ' ' ? std::string(1, row->command) : std::string());
     SetText(texts_[r], row != nullptr ? std::string_view(row->text) : std::string_view());
   }
   MemLocked<uint8_t> block(area.block);
@@ -147,8 +147,8 @@ std::vector<FileListTyped> FileListScreen::TakeInput(uint16_t part, PanHandle pa
   PanDynamicArea area;
   if (!laid_out_ || PanQueryDynamic(panel, &area) != 1 || area.count == 0) return typed;
   const uint16_t first = area.first;
-  const uint16_t end = static_cast<uint16_t>(area.first + std::min<uint16_t>(
-                                                              area.count, 1 + 2 * (rows_ - 1)));
+  const uint16_t end =
+      static_cast<uint16_t>(area.first + std::min<uint16_t>(area.count, 1 + 2 * (rows_ - 1)));
   for (DpsCode rc = DpsFirstMod(part); rc == DPS_OK; rc = DpsNextMod(part)) {
     uint16_t index = 0xFFFF;
     MemHandle pending = kNullHandle;

@@ -21,10 +21,10 @@
 namespace qved {
 
 struct FileListRow {
-  char command = ' ';  // the pending line command shown
-  std::string text;    // the line, code page 437 bytes
-  bool input = true;   // the row takes a line command
-  bool folder = false; // shown in the folder colour
+  char command = ' ';   // the pending line command shown
+  std::string text;     // the line, code page 437 bytes
+  bool input = true;    // the row takes a line command
+  bool folder = false;  // shown in the folder colour
 };
 
 // A line command typed on a row (1 is the first row below the heading).

@@ -120,15 +120,23 @@ std::vector<uint8_t> DefaultSortKeys(std::string_view letters) {
 }
 
 void SortEntries(std::vector<FileListEntry>& entries, const std::vector<uint8_t>& keys) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&keys](const FileListEntry& a, const FileListEntry& b) {
-                     for (uint8_t key : keys) {
-                       int c = CompareByKey(BaseKey(key), a, b);
-                       if (key > kSortDescending) c = -c;
-                       if (c != 0) return c < 0;
-                     }
-                     return a.scan_order < b.scan_order;
-                   });
+  // The order is found on indices and the entries moved once.
+  std::vector<uint32_t> order(entries.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    const FileListEntry& a = entries[x];
+    const FileListEntry& b = entries[y];
+    for (uint8_t key : keys) {
+      int c = CompareByKey(BaseKey(key), a, b);
+      if (key > kSortDescending) c = -c;
+      if (c != 0) return c < 0;
+    }
+    return a.scan_order < b.scan_order;
+  });
+  std::vector<FileListEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
 }
 
 std::optional<uint16_t> ParseLocateDate(std::string_view text, const DateTimeForm& form) {

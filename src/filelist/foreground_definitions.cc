@@ -181,8 +181,7 @@ std::vector<const ForegroundDefinition*> ForegroundDefinitions::All() const {
   return all;
 }
 
-bool ForegroundDefinitions::Get(std::string_view current, std::string_view name,
-                                Cvs* value) const {
+bool ForegroundDefinitions::Get(std::string_view current, std::string_view name, Cvs* value) const {
   const std::string upper = Upper(name);
   if (!upper.starts_with("ZFG")) return false;
   const ForegroundDefinition* d = Find(current);

@@ -12,9 +12,9 @@ namespace qved {
 namespace {
 
 bool LiteralForShell(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '%' || c == '+' || c == ',' || c == '-' || c == '.' || c == '/' || c == ':' ||
-         c == '=' || c == '@' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
+         c == '+' || c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == '=' ||
+         c == '@' || c == '_';
 }
 
 bool IsFolder(const std::string& name) {
@@ -41,8 +41,7 @@ std::string ShellQuote(std::string_view value) {
   return quoted;
 }
 
-std::optional<std::string> SubstituteForShell(std::string_view text,
-                                              const ForegroundLookup& lookup,
+std::optional<std::string> SubstituteForShell(std::string_view text, const ForegroundLookup& lookup,
                                               std::string* missing) {
   std::string out;
   size_t i = 0;
@@ -81,8 +80,7 @@ std::optional<std::string> SubstituteForShell(std::string_view text,
 }
 
 ForegroundCommand PrepareForegroundCommand(const ForegroundDefinitions& definitions,
-                                           std::string_view name,
-                                           const ForegroundLookup& lookup) {
+                                           std::string_view name, const ForegroundLookup& lookup) {
   ForegroundCommand result;
   std::string_view trimmed = name;
   while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
@@ -120,6 +118,7 @@ ForegroundCommand PrepareForegroundCommand(const ForegroundDefinitions& definiti
   if (!result.directory.empty() && !IsFolder(result.directory)) {
     result.message = kMsgForegroundNoFolder;
     result.insert = result.directory;
+    result.command.clear();
   }
   return result;
 }

@@ -18,12 +18,12 @@
 namespace qved {
 
 // Message numbers of running a definition.
-inline constexpr uint16_t kMsgForegroundFailed = 129;     // not found, or a text unreadable
-inline constexpr uint16_t kMsgForegroundBadName = 237;    // not a valid name
-inline constexpr uint16_t kMsgForegroundNoValue = 1301;   // "&NAME" has no value
-inline constexpr uint16_t kMsgForegroundNoFolder = 1302;  // WDIR is not a folder
-inline constexpr uint16_t kMsgForegroundNoProgram = 1303; // PGMN is empty
-inline constexpr uint16_t kMsgForegroundNotSaved = 1304;  // QUFGND12.TXT not written
+inline constexpr uint16_t kMsgForegroundFailed = 129;      // not found, or a text unreadable
+inline constexpr uint16_t kMsgForegroundBadName = 237;     // not a valid name
+inline constexpr uint16_t kMsgForegroundNoValue = 1301;    // "&NAME" has no value
+inline constexpr uint16_t kMsgForegroundNoFolder = 1302;   // WDIR is not a folder
+inline constexpr uint16_t kMsgForegroundNoProgram = 1303;  // PGMN is empty
+inline constexpr uint16_t kMsgForegroundNotSaved = 1304;   // QUFGND12.TXT not written
 
 // `value` as one word of the shell: as it is when it holds only characters
 // the shell takes literally (letters, digits and "%+,-./:=@_"), else in
@@ -35,8 +35,7 @@ using ForegroundLookup = std::function<std::optional<std::string>(std::string_vi
 
 // `text` with every "&NAME" replaced by the quoted value. Nothing, with the
 // name in `*missing`, when a referenced variable does not exist.
-std::optional<std::string> SubstituteForShell(std::string_view text,
-                                              const ForegroundLookup& lookup,
+std::optional<std::string> SubstituteForShell(std::string_view text, const ForegroundLookup& lookup,
                                               std::string* missing);
 
 struct ForegroundCommand {
@@ -48,8 +47,7 @@ struct ForegroundCommand {
 
 // Prepares the command of definition `name` (steps 1 to 4 of a run).
 ForegroundCommand PrepareForegroundCommand(const ForegroundDefinitions& definitions,
-                                           std::string_view name,
-                                           const ForegroundLookup& lookup);
+                                           std::string_view name, const ForegroundLookup& lookup);
 
 // `RunForegroundDef`: prepares the command with the dialog variables and
 // makes it the pending command; otherwise issues the message (ZMSG01 holds

@@ -1,6 +1,7 @@
 #include "platform/os_find.hh"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,26 @@ struct FindState {
   std::vector<std::string> names;
   size_t next = 0;
   uint16_t attribute = 0;
+  // The directory, held open so that each entry is looked up relative to
+  // it instead of walking the whole path again.
+  int fd = -1;
+  ~FindState() {
+    if (fd >= 0) close(fd);
+  }
 };
+
+// The attributes of `name` in the directory `fd`, as `AttributesOf` gives
+// them for a path.
+uint16_t AttributesAt(int fd, const char* name, const struct stat& info) {
+  uint16_t attributes = 0;
+  if (S_ISDIR(info.st_mode)) attributes |= kOsAttrDirectory;
+  if (S_ISREG(info.st_mode)) attributes |= kOsAttrArchive;
+  if (faccessat(fd, name, W_OK, AT_EACCESS) != 0) attributes |= kOsAttrReadOnly;
+  if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+    attributes |= kOsAttrHidden;
+  }
+  return attributes;
+}
 
 constexpr uint16_t kFilteredAttributes = kOsAttrHidden | kOsAttrSystem | kOsAttrDirectory;
 
@@ -59,22 +79,21 @@ void FillBuffer(OsFindBuffer& out, std::string_view name, const struct stat& inf
 OsCode Step(OsFindRecord* record, FindState& state) {
   while (state.next < state.names.size()) {
     const std::string& name = state.names[state.next++];
-    std::string path = state.directory + name;
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
+    if (fstatat(state.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const bool symlink = S_ISLNK(info.st_mode);
     if (symlink) {
       // What the link points to, when that exists.
       struct stat target;
-      if (stat(path.c_str(), &target) == 0) info = target;
+      if (fstatat(state.fd, name.c_str(), &target, 0) == 0) info = target;
     }
-    uint16_t attributes = os_internal::AttributesOf(path.c_str(), name, info);
+    uint16_t attributes = AttributesAt(state.fd, name.c_str(), info);
     if ((attributes & kFilteredAttributes & ~state.attribute) != 0) continue;
     FillBuffer(record->found, name, info, attributes);
     if (symlink) {
       record->found.symlink = true;
       char target[4096];
-      const ssize_t length = readlink(path.c_str(), target, sizeof target);
+      const ssize_t length = readlinkat(state.fd, name.c_str(), target, sizeof target);
       if (length > 0) record->found.link_target.assign(target, static_cast<size_t>(length));
     }
     return Answer(record, kOsOk);
@@ -151,9 +170,13 @@ OsCode OsFindFirst(OsFindRecord* record) {
   if (state == nullptr) return Answer(record, kOsErrInsufficientMemory);
   state->directory = directory;
   state->attribute = record->attribute;
-  DIR* dir = opendir(directory.empty() ? "." : state->directory.c_str());
+  state->fd =
+      open(directory.empty() ? "." : state->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listing = state->fd >= 0 ? dup(state->fd) : -1;
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
   if (dir == nullptr) {
     int error = errno;
+    if (listing >= 0) close(listing);
     delete state;
     return Answer(record, error == ENOENT ? kOsErrPathNotFound : OsCodeFromErrno(error));
   }

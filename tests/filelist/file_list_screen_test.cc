@@ -130,8 +130,8 @@ TEST_F(FileListScreenTest, DeleteOfALinkRemovesOnlyTheLink) {
 TEST_F(FileListScreenTest, RenameNeverReplaces) {
   ScreenRun run = Run();
   const ScreenRunResult result =
-      run.Run({List(), Row(2) + "r<Enter>", "<Tab><C-End>readme.md<Enter>",
-               Row(0) + "r<Enter>", "<Tab><C-End>beta.c<Enter>"});
+      run.Run({List(), Row(2) + "r<Enter>", "<Tab><C-End>readme.md<Enter>", Row(0) + "r<Enter>",
+               "<Tab><C-End>beta.c<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 5u);
   ExpectGolden(result.snapshots[1], "rename_panel");
   ExpectGolden(result.snapshots[2], "rename_done");
@@ -193,9 +193,10 @@ TEST_F(FileListScreenTest, ForegroundRunQuotesTheFileName) {
   File("x", "keep me", "2024-02-02 10:00");
   const std::string out = folder_ + "/out";
   ScreenRun run = Run();
-  run.files = {{"QUFGND12.TXT", "SHOWNAME\r\nWrite the file's name\r\nsh\r\n"
-                                "-c 'printf %s \"$0\" > out' &ZEDFQNM\r\n" +
-                                    folder_ + "\r\n\r\n"}};
+  run.files = {{"QUFGND12.TXT",
+                "SHOWNAME\r\nWrite the file's name\r\nsh\r\n"
+                "-c 'printf %s \"$0\" > out' &ZEDFQNM\r\n" +
+                    folder_ + "\r\n\r\n"}};
   const ScreenRunResult result =
       run.Run({List(), Row(0) + "u<Enter>", Row(0) + "s<Enter>", "<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 4u);
