@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = qved::ArgumentTextFromArguments(arguments, is_directory);
   qved::StartOptions joined;
   qved::ParseCommandLine(nullptr, text, joined);
-  // A single name without NUL, CR or tab and short enough must come back whole.
-  if (parts.size() == 1 && text.size() <= qved::kOptionTextCapacity &&
+  // A single name without NUL, CR or tab, of any length, must come back whole.
+  if (parts.size() == 1 &&
       parts[0].find_first_of(std::string_view("\0\r\t\x01", 4)) == std::string::npos &&
       !parts[0].empty() && parts[0].front() != '/' && parts[0] != "?" &&
+      !parts[0].starts_with('-') &&
       parts[0].find(' ') == std::string::npos) {
     if (joined.start_name != parts[0]) __builtin_trap();
   }
