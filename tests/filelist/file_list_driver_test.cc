@@ -236,7 +236,8 @@ TEST_F(FileListDriverTest, TheProfileListKeepsDefault) {
   ASSERT_EQ(manager_.Running().kind, AppKind::kProfiles);
   EXPECT_EQ(ScreenRow(2),
             "   NAME    PATH  LOCK  LRECL     BOUNDS    MODEL  INPUT  OUTPUT  BAK  SHF  CASE");
-  EXPECT_EQ(ScreenRow(3), "   DEFAULT   1     N   00250   00001 00250   M     D A    D A     0    D    T");
+  EXPECT_EQ(ScreenRow(3),
+            "   DEFAULT   1     N   00250   00001 00250   M     D A    D A     0    D    T");
   LineCommand(1, 'd');
   EXPECT_TRUE(std::filesystem::exists(paths.slash() + "_DEFAULT.EPR"));
   MsgClearPending();
