@@ -336,6 +336,7 @@ bool Walk::ScanBackward(LineHandle line, Column last_start) {
 // line, in working room; the store gets the line once, or, when a change
 // does not fit, the line stays as it was and is marked.
 bool Walk::ChangeLine(LineHandle line, Column at) {
+  const bool first_change = !out_.found;
   Take(line, at);
   uint32_t changed = 0;
   bool fits = true;
@@ -348,9 +349,11 @@ bool Walk::ChangeLine(LineHandle line, Column at) {
     ChangeTextFor(found, change_text_, picture_change_, &piece_);
     if (!ReplaceInLine(&work_, offset, length_, piece_, change_limit_, settings_.shift,
                        &scratch_)) {
+      if (first_change && changed == 0) out_.first_change_span = length_;
       fits = false;
       break;
     }
+    if (first_change && changed == 0) out_.first_change_span = static_cast<uint32_t>(piece_.size());
     ++changed;
     if (!request_.all || changed >= settings_.record_length) break;
     // Go on after the inserted text.
@@ -496,7 +499,15 @@ SearchOutcome RunSearch(LineStore& store, const SearchSettings& settings,
   const bool wrap = from_cursor && screen.cursor == memory.left_at &&
                     ((forward && memory.result == SearchResult::kBottomReached) ||
                      (!forward && memory.result == SearchResult::kTopReached));
-  walk.Run(screen, wrap);
+  // A forward change from the cursor starts at the cursor column, so that a
+  // string just found is changed; when the cursor still stands where the
+  // last change left it, it starts after the text that change put there.
+  SearchScreen start = screen;
+  if (from_cursor && forward && !wrap && request.verb == SearchVerb::kChange &&
+      memory.changed_span != 0 && screen.cursor == memory.left_at) {
+    start.cursor.column = screen.cursor.column + memory.changed_span;
+  }
+  walk.Run(start, wrap);
 
   const bool ranged = !from_cursor || walk.ranged();
   SearchResult result = SearchResult::kInRange;
@@ -533,6 +544,8 @@ SearchOutcome RunSearch(LineStore& store, const SearchSettings& settings,
 
   memory.result = result;
   memory.left_at = out.found ? out.first : screen.cursor;
+  memory.changed_span =
+      request.verb == SearchVerb::kChange && out.found ? out.first_change_span : 0;
   if (!request.every_line) {
     // A change string stays remembered across later searches.
     SearchString change = std::move(memory.request.change);

@@ -88,6 +88,11 @@ struct SearchMemory {
   bool has_change = false;
   SearchResult result = SearchResult::kNone;
   SearchPosition left_at;  // where the last search left the cursor
+  // After a CHANGE: the columns its first change took at `left_at` (the
+  // inserted text, or the found text when it did not fit). A change
+  // repeated from that cursor starts after them, so a change string that
+  // holds the find string is not changed again in the same place.
+  uint32_t changed_span = 0;
   // Last counts by verb: CHANGE, EXCLUDE, FIND, SEEK.
   SearchCounts counts[4];
 
@@ -111,6 +116,7 @@ struct SearchOutcome {
   bool found = false;
   SearchPosition first;
   uint16_t found_length = 0;
+  uint32_t first_change_span = 0;  // CHANGE: see SearchMemory::changed_span
   bool data_changed = false;       // text was changed
   bool structure_changed = false;  // lines were excluded or shown
   // The values of the message variables ZSTR1, ZSTR2, ZCOL1, ZCOL2.

@@ -220,6 +220,26 @@ TEST_F(SearchCommandTest, RepeatingSearchesAndChanges) {
   EXPECT_EQ(Run("RFIND LOCATE 1"), "QSM0211");
 }
 
+// A change string that holds the find string: repeating the change goes on
+// after the changed text instead of changing it again in place; a change
+// that did not fit is stepped over the same way.
+TEST_F(SearchCommandTest, RepeatedChangeMovesPastItsOwnText) {
+  Load({"a a", "a"});
+  CursorAt(0, 1);
+  EXPECT_EQ(Run("C a aa"), "QSM0203");
+  EXPECT_EQ(Cursor(), "0:1");
+  EXPECT_EQ(Run("RCHANGE"), "QSM0203");
+  EXPECT_EQ(Data(), "aa aa*|a");
+  EXPECT_EQ(Cursor(), "0:4");
+  EXPECT_EQ(Run("RCHANGE"), "QSM0203");
+  EXPECT_EQ(Data(), "aa aa*|aa*");
+  EXPECT_EQ(Run("RCHANGE"), "QSM0206");
+  // FIND then RCHANGE still changes the string the cursor is on.
+  EXPECT_EQ(Run("F a FIRST"), "QSM0209");
+  EXPECT_EQ(Run("RCHANGE"), "QSM0203");
+  EXPECT_EQ(Data(), "aaa aa*|aa*");
+}
+
 TEST_F(SearchCommandTest, ProfileSettingsSteerTheSearch) {
   Load({"Value value", "x = 1;    // n"});
   session_->profile().case_sense = 2;  // CASESEN C
