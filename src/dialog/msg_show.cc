@@ -53,13 +53,11 @@ namespace {
 MemHandle Substituted(const Cvs* src, uint16_t width) {
   const uint16_t sp = Subpool();
   if (sp == 0) return kNullHandle;
-  MemHandle h = kNullHandle;
-  Cvs* dest = MemAllocLockCvs(sp, width, &h);
-  if (dest == nullptr) return kNullHandle;
-  VarSubstitute(dest, src);
+  MemAllocLocked<Cvs> dest(sp, width);
+  if (!dest) return kNullHandle;
+  VarSubstitute(dest.get(), src);
   dest->length = std::min(dest->effective_length(), width);
-  (void)MemModUnlock(h);
-  return h;
+  return dest.keep();
 }
 
 void FreeText(MemHandle* slot) {

@@ -39,13 +39,7 @@ bool EnsureTable() {
 
 // A text block of the table's data subpool, or null on storage failure.
 MemHandle NewText(std::string_view text) {
-  const uint16_t sp = TreeDataSubpool(g_table);
-  MemHandle h = kNullHandle;
-  Cvs* cvs = MemAllocLockCvs(sp, static_cast<uint32_t>(text.size()), &h);
-  if (cvs == nullptr) return kNullHandle;
-  CvsCopyView(cvs, text);
-  (void)MemModUnlock(h);
-  return h;
+  return MemNewCvs(TreeDataSubpool(g_table), text);
 }
 
 void FreeRecordTexts(const MsgRecord& record) {

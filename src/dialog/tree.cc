@@ -54,9 +54,8 @@ uint32_t NodeSize(uint16_t key_length) {
 MemHandle NewNode(uint16_t subpool, std::string_view key, MemHandle link, uint8_t red,
                   uint8_t deleted) {
   const uint16_t length = static_cast<uint16_t>(key.size());
-  MemHandle h = kNullHandle;
-  auto* node = static_cast<TreeNode*>(MemAllocLock(subpool, NodeSize(length), &h));
-  if (node == nullptr) return kNullHandle;
+  MemAllocLocked<TreeNode> node(subpool, NodeSize(length));
+  if (!node) return kNullHandle;
   node->left = link;
   node->right = link;
   node->data1 = kNullHandle;
@@ -66,8 +65,7 @@ MemHandle NewNode(uint16_t subpool, std::string_view key, MemHandle link, uint8_
   node->key.capacity = length;
   node->key.length = length;
   std::copy(key.begin(), key.end(), node->key.text());
-  (void)MemModUnlock(h);
-  return h;
+  return node.keep();
 }
 
 // A copy of `item` in the data subpool; null for a null item. `ok` turns
@@ -75,15 +73,13 @@ MemHandle NewNode(uint16_t subpool, std::string_view key, MemHandle link, uint8_
 MemHandle CopyItem(uint16_t subpool, const Cvs* item, bool* ok) {
   if (item == nullptr) return kNullHandle;
   const uint16_t length = item->effective_length();
-  MemHandle h = kNullHandle;
-  Cvs* copy = MemAllocLockCvs(subpool, length, &h);
-  if (copy == nullptr) {
+  MemAllocLocked<Cvs> copy(subpool, length);
+  if (!copy) {
     *ok = false;
     return kNullHandle;
   }
-  CvsCopy(copy, item);
-  (void)MemModUnlock(h);
-  return h;
+  CvsCopy(copy.get(), item);
+  return copy.keep();
 }
 
 void FreeItem(MemHandle h) {
@@ -230,7 +226,7 @@ void Walk(MemHandle h, MemHandle sentinel, TreeVisitor visit, void* context) {
 // Returns the black height of the subtree (sentinel links count 1), or -1
 // when the red-black properties fail below.
 int Check(MemHandle h, MemHandle sentinel, bool parent_red, uint32_t depth, TreeShape* shape,
-          const Cvs** previous, MemHandle* previous_node) {
+          NodeLock& previous) {
   if (h == sentinel) {
     shape->height = std::max(shape->height, depth);
     return 1;
@@ -241,14 +237,12 @@ int Check(MemHandle h, MemHandle sentinel, bool parent_red, uint32_t depth, Tree
   if (node->deleted) ++shape->deleted;
   const bool red = node->red != 0;
   if (red && parent_red) shape->red_black_ok = false;
-  const int left = Check(node->left, sentinel, red, depth + 1, shape, previous, previous_node);
-  if (*previous != nullptr && CvsCompare(*previous, &node->key) >= 0) shape->order_ok = false;
-  // Keep the previous key readable after this frame's lock is gone.
-  if (*previous_node != kNullHandle) (void)MemUnlock(*previous_node);
-  *previous_node = h;
-  (void)MemLock(h);
-  *previous = &node->key;
-  const int right = Check(node->right, sentinel, red, depth + 1, shape, previous, previous_node);
+  const int left = Check(node->left, sentinel, red, depth + 1, shape, previous);
+  if (previous && CvsCompare(&previous->key, &node->key) >= 0) shape->order_ok = false;
+  // The in-order predecessor stays locked, so its key is still readable
+  // after this frame's lock is gone.
+  previous = NodeLock(h);
+  const int right = Check(node->right, sentinel, red, depth + 1, shape, previous);
   if (left < 0 || right < 0 || left != right) {
     shape->red_black_ok = false;
     return -1;
@@ -283,14 +277,13 @@ TreeHandle TreeCreate(uint16_t initial_size, uint16_t growth, uint16_t node_usag
     data_sp = MemCreateSp(kDataSubpoolSize, kDataSubpoolSize, g_debug_level, data_usage);
     if (data_sp == 0) return fail(node_sp, 0);
   }
-  MemHandle table_handle = kNullHandle;
-  auto* table = static_cast<TreeTable*>(MemAllocLock(node_sp, sizeof(TreeTable), &table_handle));
-  if (table == nullptr) return fail(node_sp, data_sp);
+  MemAllocLocked<TreeTable> table(node_sp, sizeof(TreeTable));
+  if (!table) return fail(node_sp, data_sp);
   const MemHandle sentinel = NewNode(node_sp, {}, kNullHandle, 0, 1);
   const MemHandle head =
       sentinel == kNullHandle ? kNullHandle : NewNode(node_sp, {}, sentinel, 0, 1);
   if (head == kNullHandle) {
-    (void)MemUnlock(table_handle);
+    table.abandon();  // before its subpool goes
     return fail(node_sp, data_sp);
   }
   {
@@ -301,7 +294,7 @@ TreeHandle TreeCreate(uint16_t initial_size, uint16_t growth, uint16_t node_usag
   }
   *table = TreeTable{head,         sentinel, kNullHandle, node_sp,   data_sp,
                      initial_size, growth,   node_usage,  data_usage};
-  (void)MemModUnlock(table_handle);
+  const TreeHandle table_handle = table.keep();
   if (status != nullptr) *status = kTreeOk;
   trace.exit(kTreeOk);
   return table_handle;
@@ -487,12 +480,8 @@ uint16_t TreeInspect(TreeHandle table_handle, TreeShape* shape) {
     NodeLock r(root);
     if (r->red) shape->red_black_ok = false;
   }
-  const Cvs* previous = nullptr;
-  MemHandle previous_node = kNullHandle;
-  if (Check(root, table->sentinel, false, 0, shape, &previous, &previous_node) < 0) {
-    shape->red_black_ok = false;
-  }
-  if (previous_node != kNullHandle) (void)MemUnlock(previous_node);
+  NodeLock previous;
+  if (Check(root, table->sentinel, false, 0, shape, previous) < 0) shape->red_black_ok = false;
   return kTreeOk;
 }
 

@@ -69,7 +69,9 @@ int RexxLoadSource(std::string_view file_name, std::string_view program_name,
   const uint32_t capacity = kRexxPrefixLength + size;
   source->subpool = MemCreateSp(4096, 65536, 0, kUsageProgramBuffer);
   if (source->subpool != 0) {
-    source->text = static_cast<char*>(MemAllocLock(source->subpool, capacity, &source->block));
+    MemAllocLocked<char> block(source->subpool, capacity);
+    source->text = block.get();
+    if (block) source->block = block.keep_locked();
   }
   if (source->text == nullptr) {
     if (g_access.close != nullptr) g_access.close(&file);
@@ -98,7 +100,7 @@ int RexxLoadSource(std::string_view file_name, std::string_view program_name,
 }
 
 void RexxReleaseSource(RexxSource* source) {
-  if (source->block != kNullHandle && source->text != nullptr) MemUnlock(source->block);
+  (void)source->block.release();
   if (source->subpool != 0) (void)MemDestroySp(source->subpool);
   *source = RexxSource{};
 }

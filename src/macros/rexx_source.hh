@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory/mem_types.hh"
+#include "memory/mem_lock.hh"
 
 namespace qved {
 
@@ -45,8 +45,8 @@ RexxSourceAccess RexxSetSourceAccess(const RexxSourceAccess& access);
 // interpreter runs it.
 struct RexxSource {
   uint16_t subpool = 0;
-  MemHandle block = kNullHandle;
-  char* text = nullptr;
+  MemLocked<char> block;
+  char* text = nullptr;  // block.get()
   uint32_t length = 0;
 };
 

@@ -276,13 +276,11 @@ DpsCode BeginEdit(KeyContext& k, Edit& e) {
     const uint32_t capacity =
         std::max({length, e.insert_limit, e.visible_end, static_cast<uint32_t>(o.max_length)});
     const uint16_t sp = MemHandToSp(o.value != kNullHandle ? o.value : k.block.handle());
-    MemHandle h = kNullHandle;
-    Cvs* fresh = MemAllocLockCvs(sp, capacity, &h);
-    if (fresh == nullptr) return DPS_INSUFMEM;
+    MemAllocLocked<Cvs> fresh(sp, capacity);
+    if (!fresh) return DPS_INSUFMEM;
     if (length > 0) std::memcpy(fresh->text(), old->text(), length);
     fresh->length = static_cast<uint16_t>(length);
-    (void)MemModUnlock(h);
-    o.pending = h;
+    o.pending = fresh.keep();
     LinkModified(k.part_ref(), k.block, static_cast<uint16_t>(DpsFieldOffset(e.owner)));
     k.block.modified();
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/record_file_work.hh"
 
@@ -56,8 +57,11 @@ uint8_t* AllocateStorage(RecordFileWork& work, uint32_t size) {
   const uint32_t segment = std::min<uint32_t>((size + 8 + 16 + 4095) / 4096 * 4096, 65536);
   work.subpool = MemCreateSp(segment, segment, 0, kWorkUsage);
   if (work.subpool != 0) {
-    void* block = MemAllocLock(work.subpool, size, &work.block);
-    if (block != nullptr) return static_cast<uint8_t*>(block);
+    MemAllocLocked<uint8_t> block(work.subpool, size);
+    if (block) {
+      work.block = block.keep_locked();
+      return work.block.get();
+    }
     (void)MemDestroySp(work.subpool);
     work.subpool = 0;
     return nullptr;
@@ -69,7 +73,7 @@ uint8_t* AllocateStorage(RecordFileWork& work, uint32_t size) {
 
 void ReleaseStorage(RecordFileWork& work) {
   if (work.subpool == 0) return;
-  (void)MemUnlock(work.block);
+  (void)work.block.release();
   (void)MemDestroySp(work.subpool);
   work.subpool = 0;
 }
@@ -163,13 +167,11 @@ uint8_t RecCheckHeader(const uint8_t* header) {
 uint16_t RecStoreRecord(RecordFile& file) {
   RecordFileWork& work = *file.work;
   if (file.subpool == 0) return kRecOk;
-  MemHandle handle = kNullHandle;
-  Cvs* copy = MemAllocLockCvs(file.subpool, work.text_length, &handle);
-  if (copy == nullptr) return kRecNoStorage;
+  MemAllocLocked<Cvs> copy(file.subpool, work.text_length);
+  if (!copy) return kRecNoStorage;
   std::memcpy(copy->text(), work.text, work.text_length);
   copy->length = static_cast<uint16_t>(work.text_length);
-  (void)MemModUnlock(handle);
-  file.record = handle;
+  file.record = copy.keep();
   return kRecOk;
 }
 

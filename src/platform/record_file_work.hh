@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/char_tables.hh"
-#include "memory/mem_types.hh"
+#include "memory/mem_lock.hh"
 #include "platform/record_file.hh"
 
 namespace qved {
@@ -30,7 +30,7 @@ struct RecordFileWork {
   // is open in a subpool of its own. Without a memory manager (tools, tests)
   // the block comes from the heap.
   uint16_t subpool = 0;
-  MemHandle block = kNullHandle;
+  MemLocked<uint8_t> block;
   std::unique_ptr<uint8_t[]> heap_storage;
   uint8_t* byte_class = nullptr;  // 256 entries
   uint8_t* buffer = nullptr;

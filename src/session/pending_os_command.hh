@@ -23,20 +23,15 @@ inline void Store(MemHandle& slot, std::string_view text) {
     slot = kNullHandle;
   }
   if (g_subpool == 0) return;
-  MemHandle handle = kNullHandle;
-  Cvs* cvs = MemAllocLockCvs(g_subpool, static_cast<uint32_t>(text.size()), &handle);
-  if (cvs == nullptr) return;
-  CvsCopyView(cvs, text);
-  (void)MemUnlock(handle);
-  slot = handle;
+  slot = MemNewCvs(g_subpool, text);
 }
 
 inline std::string Take(MemHandle& slot) {
   std::string text;
   if (slot == kNullHandle) return text;
-  if (const auto* cvs = static_cast<const Cvs*>(MemLock(slot))) {
-    text.assign(cvs->view());
-    (void)MemUnlock(slot);
+  {
+    MemLocked<const Cvs> cvs(slot);
+    if (cvs) text.assign(cvs->view());
   }
   (void)MemFreeCvs(slot);
   slot = kNullHandle;

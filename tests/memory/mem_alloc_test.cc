@@ -264,6 +264,72 @@ TEST_F(MemAllocTest, LockCountsPerSegmentAndGlobally) {
   EXPECT_EQ(MemUnlockFree(via_out, 32), MEM_OK);
 }
 
+// A block being filled: kept, it is handed over unlocked and modified;
+// abandoned (an early return), it is unlocked and freed; kept locked, the
+// lock moves to the caller.
+TEST_F(MemAllocTest, NewBlockIsKeptOrFreedAndNeverLeftLocked) {
+  Init();
+  const uint16_t sp = Subpool();
+  MemHandle kept = kNullHandle;
+  {
+    MemAllocLocked<Cvs> text(sp, 12);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->capacity, 12);
+    EXPECT_EQ(text->length, 0);
+    CvsCopyView(text.get(), "hello");
+    EXPECT_EQ(MemGetPageInfo()->total_lock_count, 1);
+    kept = text.keep();
+    EXPECT_FALSE(text);
+  }
+  const auto* seg =
+      reinterpret_cast<const MemSegHeader*>(MemSegmentBytes(MemHandleEntry(kept)).data());
+  EXPECT_EQ(MemGetPageInfo()->total_lock_count, 0);
+  EXPECT_NE(seg->flags & kSegModified, 0);
+  EXPECT_EQ(MemLocked<Cvs>(kept)->view(), "hello");
+
+  for (const bool cvs : {false, true}) {
+    MemSpInfo start;
+    ASSERT_EQ(MemGetSpInfo(sp, &start), MEM_OK);
+    if (cvs) {
+      MemAllocLocked<Cvs> abandoned(sp, 40);
+      ASSERT_TRUE(abandoned);
+    } else {
+      MemAllocLocked<uint8_t> abandoned(sp, 40);
+      ASSERT_TRUE(abandoned);
+    }
+    MemSpInfo end;
+    ASSERT_EQ(MemGetSpInfo(sp, &end), MEM_OK);
+    EXPECT_EQ(end.free_count, start.free_count + 1) << "cvs " << cvs;
+    EXPECT_EQ(end.total_free - start.total_free, end.total_alloc - start.total_alloc);
+    EXPECT_EQ(MemGetPageInfo()->total_lock_count, 0);
+  }
+
+  MemLocked<uint8_t> work;
+  {
+    MemAllocLocked<uint8_t> block(sp, 64);
+    ASSERT_TRUE(block);
+    block.get()[0] = 7;
+    work = block.keep_locked();
+  }
+  EXPECT_EQ(MemGetPageInfo()->total_lock_count, 1);
+  EXPECT_EQ(work.get()[0], 7);
+  const MemHandle work_handle = work.handle();
+  EXPECT_EQ(work.release(), MEM_OK);
+  EXPECT_EQ(MemGetPageInfo()->total_lock_count, 0);
+  EXPECT_EQ(MemFree(work_handle, 64), MEM_OK);
+
+  const MemHandle copy = MemNewCvs(sp, "counted");
+  ASSERT_NE(copy, kNullHandle);
+  EXPECT_EQ(MemLocked<Cvs>(copy)->view(), "counted");
+
+  // Refused storage: nothing to keep, nothing freed.
+  MemAllocLocked<uint8_t> refused(77, 16);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.keep(), kNullHandle);
+  EXPECT_EQ(MemGetLastError(), MEM_SPNOTDEF);
+  EXPECT_TRUE(DumpCalls().empty());
+}
+
 TEST_F(MemAllocTest, NamedBlocks) {
   Init();
   const uint16_t sp = Subpool();
