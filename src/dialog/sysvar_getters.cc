@@ -1,4 +1,5 @@
 #include "dialog/sysvar_getters.hh"
+#include "dialog/sysvar_numbers.hh"
 
 #include <cstdlib>
 #include <string_view>
@@ -75,155 +76,155 @@ bool SysvarRunGetter(uint16_t n, Cvs* result) {
   result->length = 0;
   const SysvarSettings& settings = Sysvars();
   const SysvarStartInfo& start = SysvarStart();
-  switch (n) {
-    case 1:
-    case 12:
+  switch (static_cast<SysvarGetter>(n)) {
+    case SysvarGetter::kEmpty:
+    case SysvarGetter::kEmptyToo:
       break;
-    case 2:
+    case SysvarGetter::kCurrentColours:
       PutColours(result, SysvarCurrentColours());
       break;
-    case 3:
+    case SysvarGetter::kDefaultColours:
       PutColours(result, SysvarDefaultColours());
       break;
-    case 4:
+    case SysvarGetter::kCodePage:
       PutNumber(result, CurrentCountryInfo().code_page);
       break;
-    case 5:
+    case SysvarGetter::kCoprocessor:
       Put(result, OsMachine().coprocessor);
       break;
-    case 6:
+    case SysvarGetter::kCurrentDirectory:
       PutCurrentDirectory(result);
       break;
-    case 7: {
+    case SysvarGetter::kCurrentDrive: {
       const uint16_t drive = OsCurDisk();
       const char letter = drive >= 1 && drive <= 26 ? static_cast<char>('A' + drive - 1) : 'C';
       Put(result, std::string_view(&letter, 1));
       break;
     }
-    case 8:
-    case 10:
+    case SysvarGetter::kDate:
+    case SysvarGetter::kToday:
       Put(result, FormatUserDate(SysvarNow(), SysvarDateTimeForm()));
       break;
-    case 9:
+    case SysvarGetter::kDatePattern:
       Put(result, FormatDatePattern(SysvarDateTimeForm()));
       break;
-    case 11:
+    case SysvarGetter::kDay:
       PutNumber(result, SysvarNow().day, 2);
       break;
-    case 13:
+    case SysvarGetter::kJulianDate:
       Put(result, FormatJulianDate(SysvarNow()));
       break;
-    case 14:
+    case SysvarGetter::kFunctionKeyCount:
       Put(result, settings.keyboard_kind == 1 ? "48" : settings.keyboard_kind == 2 ? "96" : "40");
       break;
-    case 15:
+    case SysvarGetter::kMonth:
       PutNumber(result, SysvarNow().month, 2);
       break;
-    case 16:
+    case SysvarGetter::kDefaultLrecl:
       PutNumber(result, start.default_lrecl);
       break;
-    case 17:
+    case SysvarGetter::kProcessor:
       Put(result, OsMachine().processor);
       break;
-    case 18:
+    case SysvarGetter::kClockRating:
       PutNumber(result, ClockRating(start.processor_mhz));
       break;
-    case 19:
+    case SysvarGetter::kSystemName:
       Put(result, start.running_under_dos    ? std::string_view("DOS")
                   : OsVersion().name.empty() ? std::string_view("Linux")
                                              : OsVersion().name);
       break;
-    case 20:
+    case SysvarGetter::kApplicationDepth:
       PutNumber(result, ApplicationDepth(), 4);
       break;
-    case 21:
+    case SysvarGetter::kMachineModel:
       PutHexByte(result, OsMachine().model);
       break;
-    case 22:
+    case SysvarGetter::kMachineDescription:
       Put(result, OsMachine().model_description);
       break;
-    case 23:
+    case SysvarGetter::kMachineSubmodel:
       PutHexByte(result, 0);  // no submodel is reported here
       break;
-    case 24:
+    case SysvarGetter::kCellWidth:
       PutNumber(result, SysvarVideoMode().cell_width);
       break;
-    case 25: {
+    case SysvarGetter::kCellHeight: {
       const SysvarVideo video = SysvarVideoMode();
       PutNumber(result, video.rows != 0 ? video.vertical_pixels / video.rows : 0);
       break;
     }
-    case 26: {
+    case SysvarGetter::kHorizontalPixels: {
       const SysvarVideo video = SysvarVideoMode();
       PutNumber(result, static_cast<uint32_t>(video.cell_width) * video.cols);
       break;
     }
-    case 27:
+    case SysvarGetter::kVerticalPixels:
       PutNumber(result, SysvarVideoMode().vertical_pixels);
       break;
-    case 28:
+    case SysvarGetter::kScreenRows:
       PutNumber(result, SysvarVideoMode().rows);
       break;
-    case 29:
+    case SysvarGetter::kScreenColumns:
       PutNumber(result, SysvarVideoMode().cols);
       break;
-    case 30:
+    case SysvarGetter::kYear:
       PutNumber(result, SysvarNow().year, 4);
       break;
-    case 31:
+    case SysvarGetter::kTime24:
       Put(result, FormatTime24(SysvarNow(), SysvarTimeSeparator()));
       break;
-    case 32:
+    case SysvarGetter::kUserTime:
       Put(result, FormatUserTime(SysvarNow(), SysvarDateTimeForm()));
       break;
-    case 33:
+    case SysvarGetter::kSearchPath1:
       Put(result, start.path1);
       break;
-    case 34:
+    case SysvarGetter::kSearchPath2:
       Put(result, start.path2);
       break;
-    case 35:
+    case SysvarGetter::kLogicalScreen:
       PutNumber(result, ActiveLogicalScreen());
       break;
-    case 36:
+    case SysvarGetter::kVersion:
       Put(result, "1.2.2");
       break;
-    case 37:
+    case SysvarGetter::kStorageAvailable:
       PutNumber(result, MemAvail() / 1024);
       CvsAppendChar(result, 'K');
       break;
-    case 38:
+    case SysvarGetter::kRelease:
       Put(result, "12");
       break;
-    case 39:
+    case SysvarGetter::kAdapterName:
       // The terminal reports no adapter type.
       Put(result, AdapterName(-1, SysvarVideoMode().colour));
       break;
-    case 40:
+    case SysvarGetter::kColourOrMono:
       Put(result, SysvarVideoMode().colour ? "COLOR" : "MONO");
       break;
-    case 41:
+    case SysvarGetter::kAsciiToEbcdic:
       PutTable(result, AsciiToEbcdicTable());
       break;
-    case 42:
+    case SysvarGetter::kEbcdicToAscii:
       PutTable(result, EbcdicToAsciiTable());
       break;
-    case 43:
+    case SysvarGetter::kAsciiToEbcdicDisplay:
       PutTable(result, AsciiToEbcdicDisplayTable());
       break;
-    case 44:
+    case SysvarGetter::kEbcdicToAsciiDisplay:
       PutTable(result, EbcdicToAsciiDisplayTable());
       break;
-    case 45:
+    case SysvarGetter::kYearOfCentury:
       PutNumber(result, SysvarNow().year % 100u, 2);
       break;
-    case 46:
+    case SysvarGetter::kMemorySize:
       PutNumber(result, kMemorySizes[start.memory_class <= 4 ? start.memory_class : 4]);
       break;
-    case 47:
+    case SysvarGetter::kMemoryClassName:
       Put(result, kMemoryNames[start.memory_class <= 4 ? start.memory_class : 4]);
       break;
-    case 48:
+    case SysvarGetter::kBuildDate:
       Put(result, "1993/FEB/08");
       break;
   }

@@ -1,5 +1,6 @@
 // Setters of the screen: colours, display options, cursor, margins and the
 // stored screen-mode settings.
+#include "dialog/sysvar_numbers.hh"
 #include "dialog/sysvar_screen.hh"
 #include "dialog/sysvar_setters.hh"
 #include "dialog/sysvar_settings.hh"
@@ -63,89 +64,89 @@ uint8_t Rows(SysvarValue& value) {
 
 bool SysvarSetDisplay(uint16_t n, SysvarValue& value) {
   SysvarSettings& s = Sysvars();
-  switch (n) {
-    case 3:
+  switch (static_cast<SysvarSetter>(n)) {
+    case SysvarSetter::kColourSwitch:
       SetColourSwitchSetting(value);
       return true;
-    case 5:
+    case SysvarSetter::kDisplayOption20:
       SetDisplayOption(0, 0x20, RuleYesNoDefaultY(value));
       return true;
-    case 6:
+    case SysvarSetter::kCursorSizeInsert:
       s.cursor_size_insert = static_cast<uint8_t>(RuleNumber(value, 0, 100, 0));
       return true;
-    case 7:
+    case SysvarSetter::kCursorSizeOvertype:
       s.cursor_size_overtype = static_cast<uint8_t>(RuleNumber(value, 0, 100, 0));
       return true;
-    case 14:
+    case SysvarSetter::kVerticalCursorMargin:
       s.vertical_cursor_margin = static_cast<uint8_t>(RuleNumber(value, 0, 255, 1));
       RequestDeferredWork(kDeferColoursChanged);
       return true;
-    case 15:
+    case SysvarSetter::kCursorShape:
       SetDisplayOption(0, kDpsOptCursorShape, RuleYesNoDefaultY(value));
       return true;
-    case 16:
+    case SysvarSetter::kInsertOffOnBusy:
       SetDisplayOption(0, kDpsOptInsOffOnBusy, RuleYesNoDefaultY(value));
       return true;
-    case 17:
+    case SysvarSetter::kInsertOffOnInsertFull:
       SetDisplayOption(0, kDpsOptInsOffOnInsFull, RuleYesNoDefaultN(value));
       return true;
-    case 18:
+    case SysvarSetter::kInsertOffOnProtected:
       SetDisplayOption(0, kDpsOptInsOffOnProt, RuleYesNoDefaultY(value));
       return true;
-    case 19:
+    case SysvarSetter::kInsertOffOnReset:
       SetDisplayOption(0, kDpsOptInsOffOnReset, RuleYesNoDefaultY(value));
       return true;
-    case 43: {
+    case SysvarSetter::kDisplayOption2Bit10: {
       // /G keeps the option off for this run; the stored setting stays.
       const bool wanted = SysvarFirstUpper(value) == 'Y';
       value.Set(wanted ? "Y" : "N");
       SetDisplayOption(1, 0x10, wanted && !(SysvarStarting() && SysvarStart().no_timing));
       return true;
     }
-    case 44: {
+    case SysvarSetter::kCursorShowsField: {
       const bool on = RuleYesNoDefaultN(value);
       SetDisplayOption(1, kDpsOpt2ShowField, on);
       SetDisplayOption(1, 0x08, !on);
       return true;
     }
-    case 46:
+    case SysvarSetter::kScreenModeBit1:
       SetScreenModeBit(kScreenModeBit1, RuleYesNoExactN(value));
       return true;
-    case 47:
+    case SysvarSetter::kScreenModeBit2:
       SetScreenModeBit(kScreenModeBit2, RuleYesNoExactN(value));
       return true;
-    case 48:
+    case SysvarSetter::kFontAtStart:
       SetScreenModeBit(kScreenModeFontAtStart, RuleYesNoExactN(value));
       return true;
-    case 49:
+    case SysvarSetter::kFontAtExit:
       SetScreenModeBit(kScreenModeFontAtExit, RuleYesNoExactN(value));
       return true;
-    case 51:
+    case SysvarSetter::kDisplayOption2Bit01:
       SetDisplayOption(1, 0x01, RuleYesNoDefaultY(value));
       return true;
-    case 52:
+    case SysvarSetter::kRowsFirst:
       s.rows_first = Rows(value);
       return true;
-    case 53:
+    case SysvarSetter::kRowsSecond:
       s.rows_second = Rows(value);
       return true;
-    case 54:
+    case SysvarSetter::kRowsFullScreenStart:
       s.rows_full_screen_start = Rows(value);
       return true;
-    case 55:
+    case SysvarSetter::kRowsFullScreenExit:
       s.rows_full_screen_exit = Rows(value);
       return true;
-    case 56:
+    case SysvarSetter::kRowsWindowedStart:
       s.rows_windowed_start = Rows(value);
       return true;
-    case 57:
+    case SysvarSetter::kRowsWindowedExit:
       s.rows_windowed_exit = Rows(value);
       return true;
-    case 58:
+    case SysvarSetter::kHorizontalCursorMargin:
       s.horizontal_cursor_margin = static_cast<uint8_t>(RuleNumber(value, 0, 255, 1));
       RequestDeferredWork(kDeferColoursChanged);
       return true;
-    case 61:
+    case SysvarSetter::kDisplayOption2Bit20:
       SetDisplayOption(1, 0x20, RuleYesNoDefaultN(value));
       MarkScreenModeChanged();
       return true;

@@ -3,6 +3,7 @@
 // typematic rate and delay.
 #include <algorithm>
 
+#include "dialog/sysvar_numbers.hh"
 #include "dialog/sysvar_setters.hh"
 #include "dialog/sysvar_settings.hh"
 #include "dialog/var_access.hh"
@@ -104,57 +105,57 @@ bool SysvarSetKeyboard(uint16_t n, SysvarValue& value) {
   static constexpr std::string_view kBackspace[4] = {"LEFT_LOGICAL", "BSP_SPACE_LOGICAL",
                                                      "DEST_BSP_LOGICAL", "WP_BSP_LOGICAL"};
   static constexpr std::string_view kEsc[2] = {"ROLLBACK", "ASCII X'1B'"};
-  switch (n) {
-    case 24:
+  switch (static_cast<SysvarSetter>(n)) {
+    case SysvarSetter::kKeyboardSettingPi:
       s.keyboard_setting_pi = SysvarFirstUpper(value) == 'P' ? 'P' : 'I';
       value.Set(std::string_view(&s.keyboard_setting_pi, 1));
       return true;
-    case 25:
+    case SysvarSetter::kKeyboardSetting12:
       s.keyboard_setting_12 = !value.view().empty() && value.view()[0] == '2' ? '2' : '1';
       value.Set(std::string_view(&s.keyboard_setting_12, 1));
       return true;
-    case 26:
+    case SysvarSetter::kKeyboardSettingYn:
       s.keyboard_setting_yn = RuleYesNoDefaultN(value);
       return true;
-    case 27:
+    case SysvarSetter::kLoneKeyTimeLimit:
       s.lone_key_time_limit = static_cast<uint8_t>(RuleNumber(value, 0, 255, 3));
       return true;
-    case 28:
+    case SysvarSetter::kKeyboardKind:
       SetKeyboardKind(value);
       return true;
-    case 29:
+    case SysvarSetter::kBackspaceKey:
       SetKeyPrimitive(value, kVarBackspaceKey, 4, kBackspace);
       return true;
-    case 30:
+    case SysvarSetter::kEscKey:
       SetKeyPrimitive(value, kVarEscKey, 2, kEsc);
       return true;
-    case 31:
+    case SysvarSetter::kLeftAltTap:
       SetLoneKey(value, kLoneLeftAlt, kVarLeftAltKey, false);
       return true;
-    case 32:
+    case SysvarSetter::kLeftCtrlTap:
       SetLoneKey(value, kLoneLeftCtrl, kVarLeftCtrlKey, false);
       return true;
-    case 33:
+    case SysvarSetter::kRightAltTap:
       SetLoneKey(value, kLoneRightAlt, kVarRightAltKey, false);
       return true;
-    case 34:
+    case SysvarSetter::kRightCtrlTap:
       SetLoneKey(value, kLoneRightCtrl, kVarRightCtrlKey, true);
       return true;
-    case 35:
+    case SysvarSetter::kKeyboardRateSwitch:
       SetKeyboardRateSwitch(value);
       return true;
-    case 36:
+    case SysvarSetter::kTypematicDelay:
       s.typematic_delay = static_cast<uint8_t>(RuleNumber(value, 1, 4, 1) - 1);
       RequestDeferredWork(kDeferKeyboardRate);
       return true;
-    case 37:
+    case SysvarSetter::kTypematicRate:
       s.typematic_rate = RuleLetter(value);
       RequestDeferredWork(kDeferKeyboardRate);
       return true;
-    case 38:
+    case SysvarSetter::kExitTypematicDelay:
       s.exit_typematic_delay = static_cast<uint8_t>(RuleNumber(value, 1, 4, 1) - 1);
       return true;
-    case 39:
+    case SysvarSetter::kExitTypematicRate:
       s.exit_typematic_rate = RuleLetter(value);
       return true;
     default:
