@@ -6,6 +6,7 @@
 #include "dialog/key_quoted.hh"
 #include "dialog/key_stack.hh"
 #include "dialog/key_table.hh"
+#include "foundation/ascii.hh"
 
 namespace qved {
 namespace {
@@ -62,30 +63,15 @@ constexpr uint16_t kPrimRollbackCode = 4;
 constexpr uint16_t kPrimAsciiCode = 8;
 constexpr uint16_t kPrimAsciiDeadCode = 10;
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 void AppendCode(std::string* sequence, uint16_t code) {
   sequence->append(KeyCodeBytes(code));
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The code of one brace group's name; false when it denotes no key.
 bool GroupCode(std::string_view name, bool* empty, uint16_t* code) {
   *empty = name.empty();
   if (name.empty()) return true;
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpper(name);
   if (upper.size() == 2 && upper[0] == '^' && upper[1] >= 'A' && upper[1] <= '_') {
     *code = MakeKeyCode(static_cast<uint8_t>(upper[1] - 64), kKeyAnyScan);
     return true;
@@ -101,7 +87,7 @@ bool GroupCode(std::string_view name, bool* empty, uint16_t* code) {
   if (upper.size() == 7 && upper.compare(0, 3, "HEX") == 0) {
     int digits[4];
     bool ok = true;
-    for (int i = 0; i < 4; ++i) ok = ok && (digits[i] = HexDigit(upper[3 + i])) >= 0;
+    for (int i = 0; i < 4; ++i) ok = ok && (digits[i] = HexDigitValue(upper[3 + i])) >= 0;
     if (ok) {
       *code = MakeKeyCode(static_cast<uint8_t>(digits[0] * 16 + digits[1]),
                           static_cast<uint8_t>(digits[2] * 16 + digits[3]));
@@ -138,7 +124,7 @@ KeyAction Data(std::string_view text, size_t pos) {
 KeyAction Primitive(std::string_view text, size_t pos) {
   pos = SkipSeparators(text, pos);
   const size_t name_end = FindSeparator(text, pos);
-  const uint16_t code = PrimitiveCode(Upper(text.substr(pos, name_end - pos)));
+  const uint16_t code = PrimitiveCode(AsciiUpper(text.substr(pos, name_end - pos)));
   if (code == 0) return Command();
   if (code == kPrimAsciiCode || code == kPrimAsciiDeadCode) {
     std::string value;
@@ -192,7 +178,7 @@ bool BuildKeyMacro(std::string_view body, std::string* sequence) {
 KeyAction InterpretKeyDefinition(std::string_view definition) {
   const size_t start = SkipSeparators(definition, 0);
   const size_t word_end = FindSeparator(definition, start);
-  const std::string word = Upper(definition.substr(start, word_end - start));
+  const std::string word = AsciiUpper(definition.substr(start, word_end - start));
   if (word == "DATA") return Data(definition, word_end);
   if (word == "PRIMITIVE") return Primitive(definition, word_end);
   if (word == "KEYMACRO") {

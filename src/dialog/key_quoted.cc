@@ -1,4 +1,5 @@
 #include "dialog/key_quoted.hh"
+#include "foundation/ascii.hh"
 
 namespace qved {
 namespace {
@@ -7,19 +8,12 @@ bool IsQuote(char c) {
   return c == '\'' || c == '"';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool DecodeHex(std::string_view digits, std::string* out) {
   if (digits.size() % 2 != 0) return false;
   out->clear();
   for (size_t i = 0; i < digits.size(); i += 2) {
-    const int high = HexValue(digits[i]);
-    const int low = HexValue(digits[i + 1]);
+    const int high = HexDigitValue(digits[i]);
+    const int low = HexDigitValue(digits[i + 1]);
     if (high < 0 || low < 0) return false;
     out->push_back(static_cast<char>(high * 16 + low));
   }

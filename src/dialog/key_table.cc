@@ -9,6 +9,7 @@
 #include "dialog/var_attribute.hh"
 #include "dialog/var_hooks.hh"
 #include "dialog/var_name.hh"
+#include "foundation/ascii.hh"
 #include "session/run_state.hh"
 
 namespace qved {
@@ -20,10 +21,6 @@ std::array<std::string, kFunctionKeyDefaults> g_function_defaults;
 constexpr const char* kBuiltInDefaults[kFunctionKeyDefaults] = {
     "HELP", "SPLIT", "END",  "RETURN", "RFIND", "RCHANGE",
     "UP",   "DOWN",  "SWAP", "LEFT",   "RIGHT", "CRETRIEV"};
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -38,7 +35,7 @@ bool IsQuote(char c) {
 bool StartsQuoted(std::string_view text, size_t pos) {
   if (pos >= text.size()) return false;
   if (IsQuote(text[pos])) return true;
-  const char c = Upper(text[pos]);
+  const char c = AsciiUpper(text[pos]);
   return (c == 'C' || c == 'X') && pos + 1 < text.size() && IsQuote(text[pos + 1]);
 }
 

@@ -6,6 +6,7 @@
 #include "dialog/msg_table.hh"
 #include "dialog/tree.hh"
 #include "dialog/var_substitute.hh"
+#include "foundation/ascii.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps.hh"
@@ -26,10 +27,6 @@ enum class Rule {
   kMacroMessage,  // an edit macro's own message: suppression does not apply
   kReplace,       // replaces whatever is pending
 };
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 uint16_t Subpool() {
   if (g_subpool != 0) {
@@ -103,7 +100,7 @@ int SetTexts(const Cvs* short_text, const Cvs* long_text, bool alarm, Rule rule)
 int ShowId(std::string_view id, Rule rule) {
   if (g_area == nullptr) return 0;
   std::string upper(id.substr(0, kMsgShowIdMax));
-  for (char& c : upper) c = Upper(c);
+  for (char& c : upper) c = AsciiUpper(c);
   if (Blocked(*g_area, rule)) return 1;
   MsgRecord record{};
   if (!MsgFind(upper, &record)) {

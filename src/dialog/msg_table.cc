@@ -7,6 +7,7 @@
 
 #include "dialog/key_quoted.hh"
 #include "dialog/msg_data_source.hh"
+#include "foundation/ascii.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "session/run_state.hh"
@@ -25,10 +26,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool EnsureTable() {
@@ -60,7 +57,7 @@ bool MsgParsePair(std::string_view first, std::string_view second, MsgDefinition
   std::string id(first.substr(pos, id_end - pos));
   if (id.size() > kMsgIdMax) id.resize(kMsgIdMax);
   if (!IsDialogNameText(id)) return false;
-  for (char& c : id) c = Upper(c);
+  for (char& c : id) c = AsciiUpper(c);
 
   MsgDefinition message;
   message.id = std::move(id);
@@ -69,7 +66,7 @@ bool MsgParsePair(std::string_view first, std::string_view second, MsgDefinition
   for (pos = SkipSeparators(first, pos); pos < first.size(); pos = SkipSeparators(first, pos)) {
     const size_t word_end = FindSeparator(first, pos);
     std::string word(first.substr(pos, word_end - pos));
-    for (char& c : word) c = Upper(c);
+    for (char& c : word) c = AsciiUpper(c);
     if (word == ".ALARM=YES") message.alarm = true;
     pos = word_end;
   }

@@ -1,4 +1,5 @@
 #include "dialog/var_name.hh"
+#include "foundation/ascii.hh"
 
 namespace qved {
 
@@ -16,7 +17,7 @@ bool VarNormaliseName(std::string_view name, Cvs* out) {
   char* text = out->text();
   for (size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    text[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    text[i] = AsciiUpper(c);
   }
   out->length = static_cast<uint16_t>(name.size());
   return true;

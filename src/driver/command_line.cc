@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include "foundation/ascii.hh"
 
 namespace qved {
 namespace {
@@ -21,10 +22,6 @@ std::optional<uint32_t> ReadNumber(std::string_view text) {
 
 uint16_t To16(uint32_t value) {
   return static_cast<uint16_t>(std::min<uint32_t>(value, 0xFFFF));
-}
-
-char UpperAscii(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 void SetStartName(StartOptions& options, std::string_view text, StartMode mode) {
@@ -82,7 +79,7 @@ void ParseOption(std::string_view token, StartOptions& options) {
     return;
   }
   if (token.size() == 1) return;
-  const char letter = UpperAscii(token[1]);
+  const char letter = AsciiUpper(token[1]);
   const std::string_view value = token.substr(2);
   const uint32_t number = ReadNumber(value).value_or(1);
   switch (letter) {

@@ -2,6 +2,7 @@
 
 #include "dialog/msg_table.hh"
 #include "driver/command_line.hh"
+#include "foundation/ascii.hh"
 #include "foundation/char_tables.hh"
 #include "library/library_reader.hh"
 #include "macros/rexx_run.hh"
@@ -23,8 +24,7 @@ uint32_t OffsetOf(Function* function) {
 }
 
 void AppendHex4(std::string& out, uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(value >> shift) & 0xF]);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "driver/full_screen.hh"
 
 #include "driver/pause_for_key.hh"
+#include "foundation/ascii.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
 #include "platform/os_directories.hh"
@@ -22,23 +23,16 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool IsLetter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-char Upper(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 bool StartsWithUpper(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (Upper(text[i]) != prefix[i]) return false;
+    if (AsciiUpper(text[i]) != prefix[i]) return false;
   }
   return true;
 }
 
 uint16_t DriveNumber(char letter) {
-  return static_cast<uint16_t>(Upper(letter) - 'A' + 1);
+  return static_cast<uint16_t>(AsciiUpper(letter) - 'A' + 1);
 }
 
 // Where to go back to after a command run in another directory.
@@ -51,7 +45,7 @@ void EnterWorkingDirectory(std::string_view directory, SavedDirectory& saved) {
   directory = Trim(directory);
   if (directory.empty()) return;
   uint16_t drive = OsCurDisk();
-  if (directory.size() >= 2 && IsLetter(directory[0]) && directory[1] == ':') {
+  if (directory.size() >= 2 && IsAsciiLetter(directory[0]) && directory[1] == ':') {
     drive = DriveNumber(directory[0]);
     directory.remove_prefix(2);
   }
@@ -77,9 +71,9 @@ OsCommandHooks& ActiveOsCommandHooks() {
 
 ParsedCommand ParseBuiltInCommand(std::string_view command) {
   ParsedCommand parsed;
-  if (command.size() == 2 && IsLetter(command[0]) && command[1] == ':') {
+  if (command.size() == 2 && IsAsciiLetter(command[0]) && command[1] == ':') {
     parsed.kind = BuiltInCommand::kSelectDrive;
-    parsed.drive = Upper(command[0]);
+    parsed.drive = AsciiUpper(command[0]);
     return parsed;
   }
   for (std::string_view prefix : {"CD", "CHDIR"}) {

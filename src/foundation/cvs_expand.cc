@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/ascii.hh"
 #include "foundation/cvs.hh"
 
 namespace qved {
@@ -53,7 +54,7 @@ Cvs* CvsExpandVars(Cvs* dest, const Cvs* src) {
     bool usable = true;
     for (size_t k = 0; k < name_length; ++k) {
       char c = raw[k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = AsciiUpper(c);
       if (c == '\0' || c == '=') usable = false;  // cannot name a variable
       name[k] = c;
     }

@@ -1,22 +1,11 @@
 // Conversions between a counted string's bytes and their hexadecimal text.
+#include "foundation/ascii.hh"
 #include "foundation/cvs.hh"
 
 namespace qved {
-namespace {
-
-int HexValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
 Cvs* CvsToHex(Cvs* dest, const Cvs* src) {
   CvsProbe(dest);
   CvsProbe(src);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const uint16_t length = src->effective_length();
   const uint16_t half = dest->capacity / 2;
   const uint16_t n = length < half ? length : half;
@@ -26,8 +15,8 @@ Cvs* CvsToHex(Cvs* dest, const Cvs* src) {
   char* out = dest->text();
   for (uint16_t i = n; i-- > 0;) {
     const uint8_t byte = bytes[i];
-    out[2 * i] = kDigits[byte >> 4];
-    out[2 * i + 1] = kDigits[byte & 0x0F];
+    out[2 * i] = kHexDigits[byte >> 4];
+    out[2 * i + 1] = kHexDigits[byte & 0x0F];
   }
   dest->length = static_cast<uint16_t>(2 * n);
   return dest;
@@ -39,7 +28,7 @@ Cvs* CvsFromHex(Cvs* dest, const Cvs* src) {
   const uint16_t length = src->effective_length();
   const char* in = src->text();
   bool valid = length % 2 == 0;
-  for (uint16_t i = 0; valid && i < length; ++i) valid = HexValue(in[i]) >= 0;
+  for (uint16_t i = 0; valid && i < length; ++i) valid = HexDigitValue(in[i]) >= 0;
   if (!valid) {
     dest->length = 0;
     return dest;
@@ -48,7 +37,7 @@ Cvs* CvsFromHex(Cvs* dest, const Cvs* src) {
   const uint16_t n = pairs < dest->capacity ? pairs : dest->capacity;
   char* out = dest->text();
   for (uint16_t i = 0; i < n; ++i) {
-    out[i] = static_cast<char>(HexValue(in[2 * i]) << 4 | HexValue(in[2 * i + 1]));
+    out[i] = static_cast<char>(HexDigitValue(in[2 * i]) << 4 | HexDigitValue(in[2 * i + 1]));
   }
   dest->length = n;
   return dest;

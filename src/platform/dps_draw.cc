@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/ascii.hh"
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps_internal.hh"
@@ -11,8 +12,6 @@
 
 namespace qved::dps {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The byte a display type shows for a data byte.
 uint8_t Transform(uint8_t byte, uint8_t type) {

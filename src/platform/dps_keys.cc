@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/ascii.hh"
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps.hh"
@@ -306,13 +307,6 @@ void Redraw(KeyContext& k, const Edit& e) {
   }
 }
 
-int HexValue(uint8_t ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return -1;
-}
-
 bool BlankOrNul(char c) {
   return c == ' ' || c == '\0';
 }
@@ -324,7 +318,7 @@ DpsCode TypeCharacter(KeyContext& k, uint8_t ch, bool advance) {
   if (!InUnprotectedData(k)) return RejectProtected();
   const DpsField& f = k.f();
   const uint8_t type = f.display_type & 15;
-  const int digit = HexValue(ch);
+  const int digit = HexDigitValue(static_cast<char>(ch));
   if (type >= 8 && digit < 0) {
     SetIndicator(kIndHex);
     return DPS_REJECTED;
