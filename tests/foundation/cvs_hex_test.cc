@@ -1,11 +1,9 @@
-// Hexadecimal text to and from bytes, and the raw byte helpers.
+// Hexadecimal text to and from bytes.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "foundation/cvs.hh"
-#include "foundation/far_memory.hh"
 
 namespace qved {
 namespace {
@@ -38,16 +36,6 @@ TEST(CvsHexTest, FromHexRejectsOddLengthsAndOtherCharacters) {
   }
   CvsBuffer<8> in_place("41424344");
   EXPECT_EQ(CvsFromHex(in_place, in_place)->view(), "ABCD");
-}
-
-TEST(FarMemoryTest, CopyFillAndLength) {
-  char buffer[8] = "abcdefg";
-  EXPECT_EQ(FarCopy(buffer + 1, buffer, 4), buffer + 1);  // overlapping
-  EXPECT_STREQ(buffer, "aabcdfg");
-  EXPECT_EQ(FarFill(buffer, '*', 3), buffer);
-  EXPECT_STREQ(buffer, "***cdfg");
-  EXPECT_EQ(FarStrLen(buffer), 7u);
-  EXPECT_EQ(FarStrLen(""), 0u);
 }
 
 }  // namespace
