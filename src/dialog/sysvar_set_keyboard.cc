@@ -12,8 +12,9 @@
 namespace qved {
 namespace {
 
-// Setter 28. A number of 3 or more counts as 0; the keyboard is examined
-// unless the old single-tasking system runs and nothing asks for it.
+// Setter 28. A number of 3 or more counts as 0. The keyboard is examined
+// unless the build for a single-tasking system runs and nothing asks for it
+// (there the examination is slow and the keyboard rarely changes).
 void SetKeyboardKind(SysvarValue& value) {
   SysvarSettings& s = Sysvars();
   const SysvarStartInfo& start = SysvarStart();

@@ -97,9 +97,10 @@ struct SysvarSettings {
 struct SysvarStartInfo {
   // /G: no processor timing, keyboard rate and lone keys off at start-up.
   bool no_timing = false;
-  // The build runs on the old single-tasking system (never here).
+  // The build for a single-tasking system runs (never on Linux); the
+  // keyboard and system-name rules branch on it.
   bool running_under_dos = false;
-  // That system reported itself as version 10.30 (never here).
+  // That system reported itself as version 10.30 (never on Linux).
   bool dos_version_10_30 = false;
   // 0 to 4 ("TINY" ... "LARGE"), from phase 2.
   uint8_t memory_class = 4;

@@ -8,7 +8,8 @@ namespace qved {
 namespace {
 
 constexpr uint64_t kPassesPerRun = 100000;
-// As many runs as the timer table of the original hardware timing held.
+// Enough runs that the fastest of them is free of scheduling noise, few
+// enough that start-up does not wait for them.
 constexpr int kRuns = 32;
 
 uint64_t NowNanoseconds() {

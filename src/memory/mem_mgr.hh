@@ -90,7 +90,9 @@ MemHandle MemFindName(const Cvs* name);
 
 // The dump writer (src/dump) installs itself here; without one, damage still
 // sets the sticky code but no file is written. `entry` holds the stand-in
-// register frame of the dump writer's entry (see mem_mgr.cc for the slots).
+// register frame of the dump writer's entry: AX the reason, IP the function
+// in progress (ReasonFrame in mem_core.cc fills it; MemRegFrame in
+// mem_types.hh lists the slots).
 using MemDumpWriter = bool (*)(uint16_t reason, const MemRegFrame& entry);
 void MemSetDumpWriter(MemDumpWriter writer);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The country information the system reports. Linux offers no country
-// table in the original system's form, so the process uses the defaults:
+// table with these fields, so the process uses the defaults:
 // thousands ",", decimal ".", date "/", time ":", year-month-day, the 24-hour
 // clock, country 1, code page 437. There is no system case map either; the
 // character tables' own national upper-case fallback applies.

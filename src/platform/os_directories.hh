@@ -26,7 +26,8 @@ uint16_t OsCurDisk();
 [[nodiscard]] OsCode OsChDir(OsName name);
 
 // The allocation information of the file system holding the current
-// directory, in the units the original system reported.
+// directory: units of sectors, so that callers compute sizes as
+// units x sectors per unit x bytes per sector.
 struct OsFsAllocation {
   uint32_t file_system_id = 0;
   uint32_t sectors_per_unit = 0;
@@ -38,8 +39,8 @@ struct OsFsAllocation {
 // The bytes free for this user on the current directory's file system;
 // 0 on error (the last error says why).
 uint64_t OsDiskFree(uint16_t drive);
-// The type of the file system holding the current directory ("ext4",
-// "tmpfs" ...), upper-cased as the original system named its file systems.
+// The type of the file system holding the current directory, upper-cased
+// ("EXT4", "TMPFS" ...).
 [[nodiscard]] OsCode OsFsAttach(uint16_t drive, Cvs* name);
 
 }  // namespace qved

@@ -1,8 +1,9 @@
 #pragma once
 // System error codes and their texts. Every platform operation that fails
 // stores its code as the last system error; messages show the text of a code.
-// Linux `errno` values are mapped to the nearest code of the table so that
-// every message reads the same as on the original system.
+// Linux `errno` values are mapped to the nearest code of the table, so that
+// messages, return codes seen by macros and stored codes keep one set of
+// numbers whatever the system reported.
 #include <cstdint>
 
 namespace qved {

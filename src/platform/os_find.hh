@@ -2,8 +2,8 @@
 // Directory search with attributes. A search pattern is a path whose last
 // component may hold the wildcards "*" (any run of characters) and "?" (any
 // one character); every other character, "[" included, stands for itself and
-// case matters. "*.*" matches every name, as users of the original system
-// expect. Matches are returned one at a time in byte order of their names.
+// case matters. "*.*" matches every name (also names without a dot), since
+// panels and users write it to mean "all files". Matches are returned one at a time in byte order of their names.
 //
 // Attributes are those of Linux files: directory when it is one, read-only
 // when this user may not write it, hidden for names beginning with ".",
