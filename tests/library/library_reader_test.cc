@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/library_bytes.hh"
+#include "support/library_bytes.hh"
 #include "platform/os_error_text.hh"
 
 namespace qved {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/library_bytes.hh"
+#include "support/library_bytes.hh"
 
 namespace qved {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// A scratch folder under /tmp for one test, removed with everything in it.
+// A scratch folder under the system's temporary folder for one test,
+// removed with everything in it.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,8 +13,8 @@ namespace qved::testing {
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/qved-driver-XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "qved-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -26,6 +27,10 @@ class TempFolder {
   const std::string& path() const { return path_; }
   // The folder's path with a trailing "/", as search paths hold it.
   std::string slash() const { return path_ + "/"; }
+  // A name inside the folder.
+  std::filesystem::path operator/(const std::string& name) const {
+    return std::filesystem::path(path_) / name;
+  }
 
   std::string MakeDirectory(const std::string& name) const {
     const std::string full = path_ + "/" + name;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_bytes.hh"
-#include "library/program_run.hh"
+#include "support/library_bytes.hh"
+#include "support/program_run.hh"
 #include "tools/qpanrldc_translate.hh"
 
 namespace qved {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_bytes.hh"
+#include "support/library_bytes.hh"
 #include "library/library_reader.hh"
-#include "library/program_run.hh"
+#include "support/program_run.hh"
 #include "tools/library_utility_names.hh"
 
 namespace qved {

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_bytes.hh"
-#include "library/program_run.hh"
+#include "support/library_bytes.hh"
+#include "support/program_run.hh"
 
 namespace qved {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_bytes.hh"
-#include "library/program_run.hh"
+#include "support/library_bytes.hh"
+#include "support/program_run.hh"
 
 namespace qved {
 namespace {
@@ -77,7 +77,7 @@ TEST(ToolSwitches, WordAfterDoubleDashIsAFileName) {
   };
   for (const Case& c : cases) {
     testing::ProgramOptions options;
-    options.folder = folder.path().string();
+    options.folder = folder.path();
     const testing::ProgramResult result =
         testing::RunProgram(testing::BinaryPath(c.program), c.arguments, options);
     EXPECT_NE((result.out + result.err).find(c.expected), std::string::npos)

@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for library files: an independent encoder of the library
 // layout (so that tests compare the writers against the format itself, not
-// against the writer's own code), file and folder helpers.
+// against the writer's own code) and file helpers.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.hh"
 
 namespace qved::testing {
 
@@ -97,23 +99,5 @@ inline void SetLocalMtime(const std::filesystem::path& path, int year, int month
   times[0].tv_nsec = times[1].tv_nsec = 0;
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvedlibXXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace qved::testing
