@@ -342,9 +342,10 @@ void ReleaseFullScreen(Session& session) {
 void WriteHeldMessages(const Session& session) {
   const FullScreen* full = session.full_screen.get();
   if (full == nullptr || !full->screens) return;
-  for (const std::string* text : {&full->screens->held_short(), &full->screens->held_long()}) {
-    if (!text->empty()) ConsoleWrite(*text + "\r\n", 2);
-  }
+  // One line: the long text says what the short one does, at more length.
+  const std::string& text =
+      full->screens->held_long().empty() ? full->screens->held_short() : full->screens->held_long();
+  if (!text.empty()) ConsoleWrite(text + "\r\n", 2);
 }
 
 void ReleaseScreenForCommand() {

@@ -76,8 +76,9 @@ bool StartLogicalScreens(Session& session);
 // Shutdown step 3: every logical screen ends, the display services and the
 // keyboard component stop, the terminal is given back.
 void ReleaseFullScreen(Session& session);
-// The messages the last screen area still held when it ended, written to
-// standard error by the shutdown.
+// The message the last screen area still held when it ended (its long text,
+// or the short one when it has none), written to standard error by the
+// shutdown, so that a message about the last action is not lost.
 void WriteHeldMessages(const Session& session);
 
 // Around an operating-system command: the terminal is given back to the

@@ -152,6 +152,13 @@ class QvedProgramTest : public ::testing::Test {
       if (got <= 0) break;
       run.out.append(buffer, static_cast<size_t>(got));
       if (!typed && run.out.find(prompt) != std::string::npos) {
+        // The prompt is written before the terminal is switched to raw
+        // input: type only once it has been, as a person would.
+        for (int tries = 0; tries < 1000; ++tries) {
+          termios modes{};
+          if (tcgetattr(controller, &modes) == 0 && (modes.c_lflag & ICANON) == 0) break;
+          usleep(10000);
+        }
         typed = true;
         if (write(controller, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
       }
