@@ -1,6 +1,7 @@
 // The file list's record: sort keys and order, LOCATE, the texts of its
 // rows, names made safe for the screen, and the folder scan.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,14 +167,17 @@ TEST(ListLayoutTest, TheNameColumnFitsTheScreenAndTheLongestName) {
 
 TEST(ScreenNameTest, NamesNeverReachTheTerminalRaw) {
   const std::pair<std::string, std::string> cases[] = {
-      {"plain.txt", "plain.txt"}, {"ctl\x1b[31m", "ctl?[31m"}, {"tab\there", "tab?here"},
-      {"bad\xff", "bad?"},        {"caf\xc3\xa9", "caf\x82"},  // U+00E9 is byte 0x82 of code page
-                                                               // 437
-      {"\xe2\x94\x80", "\xc4"},                                // a box-drawing line
-      {"\xe2\x82\xac", "?"},                                   // the euro sign has no byte
-      {"\xc0\xaf", "??"},                                      // an overlong "/"
-      {"\xed\xa0\x80", "???"},                                 // a surrogate
-      {"\xc2\x9b", "?"},                                       // a C1 control
+      {"plain.txt", "plain.txt"},
+      {"ctl\x1b[31m", "ctl?[31m"},
+      {"tab\there", "tab?here"},
+      {"bad\xff", "bad?"},
+      {"caf\xc3\xa9", "caf\x82"},  // U+00E9 is byte 0x82 of code page
+                                   // 437
+      {"\xe2\x94\x80", "\xc4"},    // a box-drawing line
+      {"\xe2\x82\xac", "?"},       // the euro sign has no byte
+      {"\xc0\xaf", "??"},          // an overlong "/"
+      {"\xed\xa0\x80", "???"},     // a surrogate
+      {"\xc2\x9b", "?"},           // a C1 control
   };
   for (const auto& [name, shown] : cases) EXPECT_EQ(ScreenName(name), shown);
 }
@@ -218,14 +222,28 @@ TEST(ScanFolderTest, ListsMatchesWithTheirAttributes) {
   EXPECT_FALSE(ResolveListPattern("/" + std::string(5000, 'x'), data));
 }
 
+// Root reads every folder, so the scan runs in a child process that has
+// given up root for the user "nobody" first.
 TEST(ScanFolderTest, AFolderThatMayNotBeReadSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
+                                                  std::filesystem::perms::group_exec |
+                                                  std::filesystem::perms::others_exec);
   const std::string closed = folder.MakeDirectory("closed");
   std::filesystem::permissions(closed, std::filesystem::perms::none);
   FileListData data;
   ASSERT_TRUE(ResolveListPattern(closed + "/*", data));
-  EXPECT_EQ(ScanFolder(data, 0x10), kOsErrAccessDenied);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    _exit(static_cast<int>(ScanFolder(data, 0x10)));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kOsErrAccessDenied);
   std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
 }
 

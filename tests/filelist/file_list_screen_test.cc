@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,32 @@ TEST_F(FileListScreenTest, AFolderOpensItsOwnList) {
   EXPECT_EQ(result.snapshots[2], result.snapshots[0]);
 }
 
+// The screen row that shows `name`.
+std::string RowOf(const std::string& screen, const std::string& name) {
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);)
+    if (line.compare(0, 3 + name.size(), "   " + name) == 0) return line;
+  return {};
+}
+
+TEST_F(FileListScreenTest, EditAndViewFromTheList) {
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List(), Row(2) + "e<Enter>", "<Tab><Tab><Tab><Tab>G<Enter>", "<F3>",
+               Row(2) + "v<Enter>", "<Tab><Tab><Tab><Tab>X<Enter>", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 7u);
+  ExpectGolden(result.snapshots[1], "edit_from_list");
+  ExpectGolden(result.snapshots[4], "view_from_list");
+  // The edit was saved on END and the list shows the file as it is now;
+  // the view changed nothing.
+  EXPECT_EQ(ReadWholeFile(folder_ + "/Gamma.md"), "Gamma\n");
+  const std::string before = RowOf(result.snapshots[0], "Gamma.md");
+  const std::string after = RowOf(result.snapshots[3], "Gamma.md");
+  EXPECT_NE(before.find("22/11/30"), std::string::npos) << before;
+  EXPECT_EQ(after.find("22/11/30"), std::string::npos) << after;
+  EXPECT_EQ(RowOf(result.snapshots[6], "Gamma.md"), after);
+}
+
 TEST_F(FileListScreenTest, AWrongLetterNamesTheKindsLetters) {
   ScreenRun run = Run();
   const ScreenRunResult result =
@@ -203,6 +230,40 @@ TEST_F(FileListScreenTest, ForegroundRunQuotesTheFileName) {
   ExpectGolden(result.snapshots[1], "foreground_list");
   EXPECT_EQ(ReadWholeFile(out), folder_ + "/a b; rm -rf x");
   EXPECT_TRUE(Exists("x"));
+}
+
+TEST_F(FileListScreenTest, ForegroundDefinitionMadeOnItsPanelThenRun) {
+  // KEEP copies the user's definitions file as it stands, to show what the
+  // run wrote back.
+  ScreenRun run = Run();
+  run.files = {{"QUFGND12.TXT",
+                "KEEP\r\nCopy the definitions\r\nsh\r\n"
+                "-c 'cp \"$XDG_CONFIG_HOME/QUFGND12.TXT\" saved'\r\n" +
+                    folder_ + "\r\n\r\n"}};
+  const ScreenRunResult result =
+      run.Run({List(), Row(0) + "u<Enter>", "e copyit<Enter>",
+               "<Tab>Copy the file<Tab>cp<Tab>&ZEDFQNM copied<Tab>" + folder_ + "<Enter>", "<F3>",
+               Row(0) + "s<Enter>", "<Enter>", Row(1) + "s<Enter>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 9u);
+  ExpectGolden(result.snapshots[3], "foreground_definition_panel");
+  ExpectGolden(result.snapshots[4], "foreground_list_with_new");
+  EXPECT_EQ(ReadWholeFile(folder_ + "/copied"), std::string(120, 'a'));
+  EXPECT_NE(ReadWholeFile(folder_ + "/saved").find("COPYIT\r\nCopy the file\r\ncp\r\n"),
+            std::string::npos);
+}
+
+TEST_F(FileListScreenTest, TheProfileListEditsAndDeletesButKeepsDefault) {
+  // Editing a .txt file makes the profile TXT in the user's folder.
+  ScreenRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List() + Row(0) + "e<Enter>", "<F3>", "=5<Enter>", Row(0) + "e<Enter>", "<F3>",
+               Row(1) + "d<Enter>", Row(0) + "d<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 7u);
+  ExpectGolden(result.snapshots[2], "profile_list");
+  EXPECT_NE(result.snapshots[3].find("Edit Profile  DEFAULT"), std::string::npos)
+      << result.snapshots[3];
+  EXPECT_EQ(result.snapshots[4], result.snapshots[2]);
+  ExpectGolden(result.snapshots[6], "profile_list_default_kept");
 }
 
 TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
