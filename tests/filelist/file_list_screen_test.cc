@@ -32,10 +32,13 @@ std::string Row(int n) {
 class FileListScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder named after the test, so that the title on the golden
-    // screens is the same every run.
-    folder_ = std::string("/tmp/qved-fl-") +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A folder named after the test and this process (so that runs of the
+    // same test at the same time keep apart); the screens show the process
+    // part as "qved-fl-", so that they are the same every run.
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "/tmp/q%06d-", static_cast<int>(getpid() % 1000000));
+    prefix_ = prefix;
+    folder_ = prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ + "/sub");
     File("alpha.txt", std::string(120, 'a'), "2023-05-01 10:00");
@@ -63,18 +66,32 @@ class FileListScreenTest : public ::testing::Test {
     return lstat((folder_ + "/" + name).c_str(), &info) == 0;
   }
 
-  ScreenRun Run() const {
-    ScreenRun run;
+  // A run whose screens show the folder under its fixed name.
+  struct ListRun : ScreenRun {
+    std::string prefix;
+    ScreenRunResult Run(const std::vector<std::string>& steps) {
+      ScreenRunResult result = ScreenRun::Run(steps);
+      for (std::string& screen : result.snapshots) {
+        for (size_t at = 0; (at = screen.find(prefix, at)) != std::string::npos;)
+          screen.replace(at, prefix.size(), "/tmp/qved-fl-");
+      }
+      return result;
+    }
+  };
+  ListRun Run() const {
+    ListRun run;
     run.mask_clock = false;
+    run.prefix = prefix_;
     return run;
   }
   std::string List() const { return "flist " + folder_ + "<Enter>"; }
 
+  std::string prefix_;
   std::string folder_;
 };
 
 TEST_F(FileListScreenTest, EachSortOrder) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), "sort -date name<Enter>", "sort size<Enter>", "sort ext name<Enter>",
                "sort none<Enter>", "sort name name<Enter>", "sort<Enter>"});
@@ -90,7 +107,7 @@ TEST_F(FileListScreenTest, EachSortOrder) {
 }
 
 TEST_F(FileListScreenTest, LocateByTheFirstSortKey) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), "locate n<Enter>", "sort date<Enter>", "locate 23/06/01<Enter>",
                "locate 29/01/01<Enter>", "locate 23-06<Enter>"});
@@ -102,7 +119,7 @@ TEST_F(FileListScreenTest, LocateByTheFirstSortKey) {
 }
 
 TEST_F(FileListScreenTest, BrowseFromTheListAndBack) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result = run.Run({List(), Row(2) + "b<Enter>", "<F3>"});
   ASSERT_EQ(result.snapshots.size(), 3u);
   ExpectGolden(result.snapshots[1], "browse_from_list");
@@ -110,7 +127,7 @@ TEST_F(FileListScreenTest, BrowseFromTheListAndBack) {
 }
 
 TEST_F(FileListScreenTest, DeleteAsksFirstAndKeepsTheFileOnF3) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), Row(1) + "d<Enter>", "<F3>", Row(1) + "d<Enter>", "<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 5u);
@@ -122,14 +139,14 @@ TEST_F(FileListScreenTest, DeleteAsksFirstAndKeepsTheFileOnF3) {
 }
 
 TEST_F(FileListScreenTest, DeleteOfALinkRemovesOnlyTheLink) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   (void)run.Run({List(), "confirm off<Enter>", Row(3) + "d<Enter>"});
   EXPECT_FALSE(Exists("link.txt"));
   EXPECT_TRUE(Exists("alpha.txt"));
 }
 
 TEST_F(FileListScreenTest, RenameNeverReplaces) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), Row(2) + "r<Enter>", "<Tab><C-End>readme.md<Enter>", Row(0) + "r<Enter>",
                "<Tab><C-End>beta.c<Enter>"});
@@ -145,7 +162,7 @@ TEST_F(FileListScreenTest, RenameNeverReplaces) {
 
 TEST_F(FileListScreenTest, InformationOfAFile) {
   File("zeta.TXT", std::string(99999, 'z'), "2021-02-08 12:00");
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result = run.Run({List(), Row(6) + "i<Enter>", "<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 3u);
   ExpectGolden(result.snapshots[1], "information");
@@ -155,7 +172,7 @@ TEST_F(FileListScreenTest, InformationOfAFile) {
 TEST_F(FileListScreenTest, AFolderOpensItsOwnList) {
   File("sub/inner.txt", "x", "2020-07-04 09:00");
   Touch("sub", "2020-07-04 09:00");
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result = run.Run({List(), Row(5) + "e<Enter>", "<F3>"});
   ASSERT_EQ(result.snapshots.size(), 3u);
   ExpectGolden(result.snapshots[1], "folder_list");
@@ -171,7 +188,7 @@ std::string RowOf(const std::string& screen, const std::string& name) {
 }
 
 TEST_F(FileListScreenTest, EditAndViewFromTheList) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), Row(2) + "e<Enter>", "<Tab><Tab><Tab><Tab>G<Enter>", "<F3>",
                Row(2) + "v<Enter>", "<Tab><Tab><Tab><Tab>X<Enter>", "<F3>"});
@@ -189,7 +206,7 @@ TEST_F(FileListScreenTest, EditAndViewFromTheList) {
 }
 
 TEST_F(FileListScreenTest, AWrongLetterNamesTheKindsLetters) {
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({"browse " + folder_ + "/*.c<Enter>", Row(0) + "z<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 2u);
@@ -202,7 +219,7 @@ TEST_F(FileListScreenTest, ScrollingByPagesAndToTheEnds) {
     std::snprintf(name, sizeof name, "f%02d.dat", i);
     File(name, std::string(static_cast<size_t>(i), 'x'), "2024-03-01 12:00");
   }
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List(), "<PgDn>", "down 3<Enter>", "bottom<Enter>", "up<Enter>", "top<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 6u);
@@ -219,7 +236,7 @@ TEST_F(FileListScreenTest, ForegroundRunQuotesTheFileName) {
   File("a b; rm -rf x", "data", "2024-02-02 10:00");
   File("x", "keep me", "2024-02-02 10:00");
   const std::string out = folder_ + "/out";
-  ScreenRun run = Run();
+  ListRun run = Run();
   run.files = {{"QUFGND12.TXT",
                 "SHOWNAME\r\nWrite the file's name\r\nsh\r\n"
                 "-c 'printf %s \"$0\" > out' &ZEDFQNM\r\n" +
@@ -235,7 +252,7 @@ TEST_F(FileListScreenTest, ForegroundRunQuotesTheFileName) {
 TEST_F(FileListScreenTest, ForegroundDefinitionMadeOnItsPanelThenRun) {
   // KEEP copies the user's definitions file as it stands, to show what the
   // run wrote back.
-  ScreenRun run = Run();
+  ListRun run = Run();
   run.files = {{"QUFGND12.TXT",
                 "KEEP\r\nCopy the definitions\r\nsh\r\n"
                 "-c 'cp \"$XDG_CONFIG_HOME/QUFGND12.TXT\" saved'\r\n" +
@@ -254,7 +271,7 @@ TEST_F(FileListScreenTest, ForegroundDefinitionMadeOnItsPanelThenRun) {
 
 TEST_F(FileListScreenTest, TheProfileListEditsAndDeletesButKeepsDefault) {
   // Editing a .txt file makes the profile TXT in the user's folder.
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result =
       run.Run({List() + Row(0) + "e<Enter>", "<F3>", "=5<Enter>", Row(0) + "e<Enter>", "<F3>",
                Row(1) + "d<Enter>", Row(0) + "d<Enter>"});
@@ -271,7 +288,7 @@ TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
   File("bad\xffname", "2", "2024-02-02 10:00");
   File("caf\xc3\xa9.txt", "3", "2024-02-02 10:00");
   File(".hidden", "4", "2024-02-02 10:00");
-  ScreenRun run = Run();
+  ListRun run = Run();
   const ScreenRunResult result = run.Run({List(), "flist " + folder_ + "/.h*<Enter>"});
   ASSERT_EQ(result.snapshots.size(), 2u);
   ExpectGolden(result.snapshots[0], "names_shown_safely");
@@ -280,7 +297,8 @@ TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
 
 TEST_F(FileListScreenTest, PatternsThatFindNothing) {
   // The messages show on the primary panel, whose clock moves.
-  ScreenRun run;
+  ListRun run = Run();
+  run.mask_clock = true;
   const ScreenRunResult result =
       run.Run({"flist " + folder_ + "/*.none<Enter>", "flist " + folder_ + "/beta.c/*<Enter>",
                "flist /no/such/folder/*<Enter>"});
