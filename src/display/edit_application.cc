@@ -392,8 +392,12 @@ bool EditApplication::Start(AppControl& control) {
   instances_[id] = std::move(instance);
 
   // The program's options for the first session: the position and the
-  // initial macro.
-  bool after_start = false;
+  // initial macro (/I), which stands in for the profile's IMACRO.
+  std::string initial_macro;
+  if (kind != SessionKind::kBrowse) {
+    initial_macro = std::string(session.profile().imacro->view());
+    if (Upper(initial_macro) == "NONE") initial_macro.clear();
+  }
   if (!start_used_) {
     start_used_ = true;
     if (start_.position_given && start_.line > 0) {
@@ -405,16 +409,26 @@ bool EditApplication::Start(AppControl& control) {
         in.view.request = CursorRequest::kPlace;
       }
     }
-    if (!start_.initial_macro.empty() && macros_ != nullptr) {
-      const int rc = macros_->Run(start_.initial_macro);
-      if (rc == 4) {
-        (void)VarPut("ZMSG01", start_.initial_macro);
-        (void)MsgShowNumber(kMsgUnknownCommand);
-      }
-      after_start = true;
+    if (!start_.initial_macro.empty()) initial_macro = start_.initial_macro;
+  }
+  if (!initial_macro.empty() && macros_ != nullptr) {
+    const int rc = macros_->Run(in.context, initial_macro);
+    if (rc == 4) {
+      (void)VarPut("ZMSG01", Upper(initial_macro).substr(0, 32));
+      (void)MsgShowNumber(kMsgUnknownCommand);
+    }
+    CleanupKeepingView(session.store(), in.view, 0);
+    in.Relock();
+    // The initial macro may end the session at once.
+    if (in.view.cancel_requested) {
+      control.LeaveEnd();
+      return true;
+    }
+    if (in.view.end_requested) {
+      in.view.end_requested = false;
+      if (AutosaveAndEnd(in, control)) return true;
     }
   }
-  (void)after_start;
   Show(in, control, false);
   return true;
 }
@@ -476,10 +490,15 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   }
   const uint8_t availability =
       parsed.status == CommandStatus::kReady ? CommandAvailability(parsed.number) : 0;
-  if (context.line_commands != nullptr && !(availability & kAvailNoLineCmds) &&
-      in.kind != SessionKind::kBrowse) {
-    if (context.line_commands->RunLineCommands()) context.line_commands->ReportUnfinished();
-  }
+  // A macro takes the pending line commands itself (its MACRO or PROCESS
+  // statement, or after it ends).
+  auto run_line_commands = [&] {
+    if (context.line_commands != nullptr && in.kind != SessionKind::kBrowse) {
+      if (context.line_commands->RunLineCommands()) context.line_commands->ReportUnfinished();
+    }
+  };
+  if (parsed.status != CommandStatus::kNotEditor && !(availability & kAvailNoLineCmds))
+    run_line_commands();
   bool ran_command = false;
   in.placed_cursor = false;
   switch (parsed.status) {
@@ -492,8 +511,10 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     case CommandStatus::kNotEditor: {
       ran_command = true;
       int rc = 4;
-      if (macros_ != nullptr) rc = macros_->Run(parsed.macro_line);
+      if (macros_ != nullptr) rc = macros_->Run(context, parsed.macro_line);
+      in.placed_cursor = view.request == CursorRequest::kPlace;
       if (rc == 4) {
+        run_line_commands();
         const FirstWord first = TakeFirstWord(parsed.macro_line);
         (void)VarPut("ZMSG01", Upper(first.word).substr(0, 32));
         (void)MsgShowNumber(kMsgUnknownCommand);

@@ -6,6 +6,7 @@
 #include "dialog/msg_show.hh"
 #include "dialog/sysvar_settings.hh"
 #include "dialog/var_access.hh"
+#include "driver/macro_startup.hh"
 #include "driver/session.hh"
 #include "filelist/foreground_run.hh"
 #include "macros/panel_procedures.hh"
@@ -259,7 +260,7 @@ bool StartLogicalScreens(Session& session) {
   if (session.options.i_given) edit_start.initial_macro = session.options.initial_macro;
   if (session.options.p_given) edit_start.profile = session.options.p_name;
   full->edit->set_start_options(edit_start);
-  full->edit_macros = std::make_unique<EditMacroRunner>();
+  full->edit_macros = std::make_unique<EditMacroEngine>(MacroPlacesOf(session));
   full->edit->set_macros(full->edit_macros.get());
   ProfilePaths profile_paths;
   profile_paths.path1 = std::string(session.paths.first());

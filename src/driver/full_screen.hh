@@ -15,13 +15,13 @@
 #include "display/app_manager.hh"
 #include "display/edit_application.hh"
 #include "display/panel_dialog.hh"
-#include "driver/edit_macro_runner.hh"
 #include "driver/logical_screens.hh"
 #include "driver/main_loop.hh"
 #include "driver/screen_console.hh"
 #include "editor/profile_host.hh"
 #include "filelist/file_list_application.hh"
 #include "filelist/foreground_definitions.hh"
+#include "macros/edit_macro.hh"
 #include "platform/os_console.hh"
 
 namespace qved {
@@ -44,7 +44,7 @@ struct FullScreen {
   std::unique_ptr<PanelProcedureRunner> procedures;
   std::unique_ptr<PanelDialog> panel_dialog;
   std::unique_ptr<EditApplication> edit;
-  std::unique_ptr<EditMacroRunner> edit_macros;
+  std::unique_ptr<EditMacroEngine> edit_macros;
   // The file lists (kinds 2 to 11) and the run's foreground definitions.
   std::unique_ptr<FileListApplication> file_list;
   std::unique_ptr<ForegroundDefinitions> foreground;

@@ -17,6 +17,7 @@ namespace qved {
 
 class EditSession;
 class ProfileStore;
+struct CommandContext;
 
 enum class SessionKind : uint8_t { kEdit, kView, kBrowse };
 
@@ -56,9 +57,10 @@ class MacroRunner {
   // Whether a macro of that name can be found.
   virtual bool Exists(std::string_view name) = 0;
   // Runs the macro named by the first word of `command_line` with the
-  // rest as its arguments: 0 ran, 4 not found; other results have set
-  // their own message.
-  virtual int Run(std::string_view command_line) = 0;
+  // rest as its arguments on the session of `context`: 0 ran, 4 not
+  // found; other results have set their own message. The macro's
+  // statements reach the session through `context`.
+  virtual int Run(CommandContext& context, std::string_view command_line) = 0;
 };
 
 // What commands ask of the edit application.
@@ -92,6 +94,13 @@ struct CommandContext {
   // What COPY, MOVE, CREATE, REPLACE, CUT, PASTE and PRINT need beyond the
   // session (transfer_host.hh); null: those commands say they cannot run.
   TransferHost* transfer = nullptr;
+  // The macro level: 0, or the depth of the edit macros running (labels
+  // are looked up at level 1 while one runs).
+  uint8_t macro_level = 0;
+  // A command run by a macro statement may leave a warning return code
+  // here (4: nothing found, 8: a change did not fit); the statement
+  // returns it instead of 0.
+  uint8_t statement_rc = 0;
 
   // The command being run.
   uint16_t number = 0;

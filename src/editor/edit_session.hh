@@ -103,6 +103,9 @@ class EditSession final : private LineObserver {
   bool on_disk = false;  // the file exists on disk (read from it, or saved)
   // The last search, for RFIND, RCHANGE, "*" and the macro count queries.
   SearchMemory search;
+  // The LEVEL and VERSION values edit macros keep for the session (0..99).
+  uint8_t macro_level_value = 0;
+  uint8_t macro_version_value = 0;
 
   // The session's record length and its line-length limit (the larger of
   // the record length and 4000), and the bounds.

@@ -125,6 +125,14 @@ bool Search(CommandContext& context, SearchRequest request) {
       RunSearch(context.store, settings, request, ScreenOf(context), memory, environment);
   if (out.found) PlaceCursor(context, out.first, out.found_length);
   if (out.structure_changed) CleanupKeepingView(context.store, context.view, 0);
+  // A macro tests what the search did in its return code: 4 nothing found,
+  // 8 a change that did not fit.
+  if (context.from_macro && out.carried_out) {
+    if (out.lines_in_error > 0)
+      context.statement_rc = 8;
+    else if (out.strings_found == 0)
+      context.statement_rc = 4;
+  }
   return Report(request, out);
 }
 
@@ -210,6 +218,7 @@ bool CmdDelete(CommandContext& context) {
   const std::vector<std::string_view> operands = OperandTexts(context);
   const DeleteOutcome out = DeleteLines(context.store, operands, context.from_macro, environment);
   if (out.deleted > 0) CleanupKeepingView(context.store, context.view, 0);
+  if (context.from_macro && out.carried_out && out.deleted == 0) context.statement_rc = 4;
   if (out.message == 212) return false;  // the label lookup said so
   if (!out.zmsg01.empty()) (void)VarPut("ZMSG01", out.zmsg01);
   (void)MsgShowNumber(out.message);

@@ -250,6 +250,7 @@ bool CmdLocate(CommandContext& context) {
     }
   }
   (void)MsgShowNumber(kMsgNotFound);
+  if (context.from_macro) context.statement_rc = 4;
   return true;
 }
 

@@ -71,7 +71,7 @@ bool FindLabelLine(CommandContext& context, std::string_view name, LineHandle* l
   if (context.session != nullptr) {
     LabelRequest request;
     request.name = name;
-    request.level = 0;
+    request.level = context.macro_level > 0 ? 1 : 0;
     request.cursor = context.view.cursor_line;
     if (context.session->labels().FindLabel(request) == kLabelOk && request.line) {
       *line = request.line;

@@ -203,7 +203,10 @@ HostOutcome DispatchHostCommand(int slot, std::string_view command, char* rc_tex
     reply = chosen.handler(cvs, chosen.user_data);
   }
 
-  if (reply.outcome == HostOutcome::kHalt) RequestRunHalt();
+  if (reply.outcome == HostOutcome::kHalt) {
+    if (RexxRunFrame* frame = CurrentRunFrame()) frame->halted_by_command = true;
+    RequestRunHalt();
+  }
   const auto result = std::to_chars(rc_text, rc_text + 12, reply.rc);
   *rc_length = static_cast<size_t>(result.ptr - rc_text);
   trace.exit(static_cast<uint16_t>(reply.rc));

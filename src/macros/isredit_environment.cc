@@ -4,6 +4,7 @@ namespace qved {
 namespace {
 
 IsreditStatementHandler g_handler = nullptr;
+IsreditStatementTarget g_target;
 
 }  // namespace
 
@@ -13,7 +14,14 @@ IsreditStatementHandler SetIsreditStatementHandler(IsreditStatementHandler handl
   return previous;
 }
 
+IsreditStatementTarget SetIsreditStatementTarget(const IsreditStatementTarget& target) {
+  const IsreditStatementTarget previous = g_target;
+  g_target = target;
+  return previous;
+}
+
 HostReply IsreditEnvironment(Cvs* statement, void*) {
+  if (g_target.handler != nullptr) return g_target.handler(statement, g_target.context);
   if (g_handler == nullptr) return {20, HostOutcome::kError};
   return g_handler(statement);
 }

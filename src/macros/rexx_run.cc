@@ -41,6 +41,7 @@ struct RunJob {
   std::string_view arguments;
   Cvs* result = nullptr;
   int outcome = kRexxNotStarted;
+  bool interrupted = false;
 };
 
 // Puts `text` into the interpreter's answer buffer for a read.
@@ -71,7 +72,7 @@ LONG SessionExit(LONG function, LONG subfunction, PEXIT parameters) {
       const std::string pending = DeliverCapturedOutputTakePending();
       DeliverRunOutput(pending.empty() ? std::string(line) : pending + std::string(line),
                        RexxStream::kOutput);
-    } else {
+    } else if (!frame->halted_by_command) {
       DeliverCapturedOutput();
       DeliverRunOutput(line, RexxStream::kError);
     }
@@ -216,7 +217,7 @@ void RunOnThisThread(void* context) {
   MAKERXSTRING(result, nullptr, 0);
   const APIRET rc = TrexxExec(job, &result);
   const std::string errors = captured ? ErrorCaptureEnd(&capture) : std::string();
-  if (RunSignalsEnd(&signals)) frame.halt_requested = true;
+  if (RunSignalsEnd(&signals)) frame.halt_requested = job->interrupted = true;
   if (frame.halt_requested) ClearPendingHalt();
   if (frame.output_capture != nullptr) OutputCaptureEnd(frame.output_capture);
   DeliverCaptured(errors);
@@ -257,6 +258,22 @@ bool CopyEnvironmentName(std::string_view environment, char* out) {
   }
   out[environment.size()] = '\0';
   return true;
+}
+
+// Runs `job` on `source` here (the outermost run) or on the worker of its
+// nesting depth, and releases the source.
+int RunJobOn(RunJob& job, RexxSource& source, std::string_view arguments, Cvs* result) {
+  job.source = &source;
+  job.arguments = arguments;
+  job.result = result;
+  const int depth = RunDepth();
+  if (depth == 0) {
+    RunOnThisThread(&job);
+  } else if (!RunNested(static_cast<size_t>(depth), &RunOnThisThread, &job)) {
+    job.outcome = kRexxNotStarted;
+  }
+  RexxReleaseSource(&source);
+  return job.outcome;
 }
 
 }  // namespace
@@ -323,18 +340,29 @@ int RunRexx(uint16_t extension_index, std::string_view program_name, std::string
   RexxSource source;
   const int loaded = RexxLoadSource(file_name, base, job.environment, &source);
   if (loaded != kRexxRan) return trace.exit(loaded);
-  job.source = &source;
-  job.arguments = arguments;
-  job.result = result;
+  return trace.exit(RunJobOn(job, source, arguments, result));
+}
 
-  const int depth = RunDepth();
-  if (depth == 0) {
-    RunOnThisThread(&job);
-  } else if (!RunNested(static_cast<size_t>(depth), &RunOnThisThread, &job)) {
-    job.outcome = kRexxNotStarted;
+int RunRexxFile(const RexxSourceAccess& access, RexxSourceFile file, std::string_view file_name,
+                std::string_view program_name, std::string_view environment,
+                std::string_view arguments, Cvs* result, RexxRunReport* report) {
+  ApiTrace trace(TrexxApiId(TrexxFn::TrexxRun));
+  if (result != nullptr) result->length = 0;
+  if (report != nullptr) *report = RexxRunReport{};
+  RunJob job;
+  if (program_name.empty() || program_name.size() > 8 ||
+      !CopyEnvironmentName(environment, job.environment)) {
+    if (access.close != nullptr) access.close(&file);
+    return trace.exit(kRexxNotStarted);
   }
-  RexxReleaseSource(&source);
-  return trace.exit(job.outcome);
+  (void)VarPut("ZREXXPGM", file_name);
+  std::memcpy(job.program, program_name.data(), program_name.size());
+  RexxSource source;
+  const int loaded = RexxLoadOpenedSource(access, file, program_name, job.environment, &source);
+  if (loaded != kRexxRan) return trace.exit(loaded);
+  const int outcome = RunJobOn(job, source, arguments, result);
+  if (report != nullptr) report->interrupted = job.interrupted;
+  return trace.exit(outcome);
 }
 
 }  // namespace qved

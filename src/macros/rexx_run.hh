@@ -19,11 +19,27 @@
 #include <string_view>
 
 #include "foundation/cvs.hh"
+#include "macros/rexx_source.hh"
 
 namespace qved {
 
 [[nodiscard]] int RunRexx(uint16_t extension_index, std::string_view program_name,
                           std::string_view environment, std::string_view arguments, Cvs* result);
+
+// What became of a run beyond its result.
+struct RexxRunReport {
+  bool interrupted = false;  // Ctrl+C halted the program
+};
+
+// Runs the program in `file`, which the caller has found and opened
+// itself; it is read and closed through `access`. `program_name` (1 to 8
+// characters of a REXX symbol, checked by the caller) names it to the
+// interpreter and in the generated first line; ZREXXPGM is set to
+// `file_name`. Results as `RunRexx`.
+[[nodiscard]] int RunRexxFile(const RexxSourceAccess& access, RexxSourceFile file,
+                              std::string_view file_name, std::string_view program_name,
+                              std::string_view environment, std::string_view arguments, Cvs* result,
+                              RexxRunReport* report = nullptr);
 
 // Registers the exits ("QVEDSESS", "QVEDINIT", "QVEDTERM" and the external
 // function exit "QVEDFUNC") on the calling thread: 0, or 0x701 when the

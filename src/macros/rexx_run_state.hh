@@ -13,7 +13,10 @@ struct OutputCapture;
 struct RexxRunFrame {
   TrexxHooks hooks;             // the hooks the run started with
   bool halt_requested = false;  // a handler asked for a halt, or Ctrl+C
-  bool started = false;         // the initialization exit ran
+  // A host command's outcome halted the program: it has said why, and the
+  // interpreter's own report of the interruption is not passed on.
+  bool halted_by_command = false;
+  bool started = false;  // the initialization exit ran
   // The outermost run's capture of standard output while the console holds
   // the terminal (null otherwise, and in nested runs).
   OutputCapture* output_capture = nullptr;

@@ -60,9 +60,20 @@ int RexxLoadSource(std::string_view file_name, std::string_view program_name,
   if (g_access.open == nullptr || g_access.read == nullptr) return kRexxNotStarted;
   RexxSourceFile file;
   if (!g_access.open(file_name, &file)) return kRexxNotStarted;
+  return RexxLoadOpenedSource(g_access, file, program_name, environment, source);
+}
+
+int RexxLoadOpenedSource(const RexxSourceAccess& access, RexxSourceFile file,
+                         std::string_view program_name, std::string_view environment,
+                         RexxSource* source) {
+  *source = RexxSource{};
+  if (access.read == nullptr) {
+    if (access.close != nullptr) access.close(&file);
+    return kRexxNotStarted;
+  }
   const uint32_t size = file.size;
   if (size > kRexxMaxSource) {
-    if (g_access.close != nullptr) g_access.close(&file);
+    if (access.close != nullptr) access.close(&file);
     return kRexxTooLarge;
   }
   const std::string prefix = RexxSourcePrefix(program_name, environment);
@@ -74,7 +85,7 @@ int RexxLoadSource(std::string_view file_name, std::string_view program_name,
     if (block) source->block = block.keep_locked();
   }
   if (source->text == nullptr) {
-    if (g_access.close != nullptr) g_access.close(&file);
+    if (access.close != nullptr) access.close(&file);
     RexxReleaseSource(source);
     return kRexxNotStarted;
   }
@@ -82,12 +93,12 @@ int RexxLoadSource(std::string_view file_name, std::string_view program_name,
   uint32_t got = 0;
   bool failed = false;
   while (got < size) {
-    const int32_t n = g_access.read(&file, source->text + kRexxPrefixLength + got, size - got);
+    const int32_t n = access.read(&file, source->text + kRexxPrefixLength + got, size - got);
     if (n < 0) failed = true;
     if (n <= 0) break;
     got += static_cast<uint32_t>(n);
   }
-  if (g_access.close != nullptr) g_access.close(&file);
+  if (access.close != nullptr) access.close(&file);
   if (failed) {
     RexxReleaseSource(source);
     return kRexxNotStarted;

@@ -61,6 +61,11 @@ std::string RexxSourcePrefix(std::string_view program_name, std::string_view env
 // for 32001 bytes or more. The text is cut at the first Ctrl-Z.
 [[nodiscard]] int RexxLoadSource(std::string_view file_name, std::string_view program_name,
                                  std::string_view environment, RexxSource* source);
+// The same from a file the caller found and opened itself, read and closed
+// (always) through `access`.
+[[nodiscard]] int RexxLoadOpenedSource(const RexxSourceAccess& access, RexxSourceFile file,
+                                       std::string_view program_name, std::string_view environment,
+                                       RexxSource* source);
 // Unlocks and releases the source (its subpool).
 void RexxReleaseSource(RexxSource* source);
 

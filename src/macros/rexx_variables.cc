@@ -1,5 +1,6 @@
 #include "macros/rexx_variables.hh"
 
+#include <algorithm>
 #include <cstring>
 
 #define INCL_REXXSAA
@@ -44,11 +45,27 @@ uint16_t Fetch(RexxName kind, std::string_view name, std::string* value) {
   block.shvname.strptr = const_cast<char*>(name.data());
   block.shvname.strlength = name.size();
   block.shvnamelen = name.size();
-  // A null value buffer makes the interpreter allocate one of the right size.
+  // The value goes into the string's own room first (a caller that fetches
+  // in a loop reuses it); a value that does not fit is fetched again into
+  // a buffer the interpreter allocates to its size.
+  value->resize(std::max<size_t>(value->capacity(), 256));
+  block.shvvalue.strptr = value->data();
+  block.shvvalue.strlength = value->size();
+  block.shvvaluelen = value->size();
+  APIRET rc = RexxVariablePool(&block);
+  uint16_t result = MapResult(rc, block.shvret);
+  if ((block.shvret & RXSHV_TRUNC) == 0 && result < kRexxVarMemory &&
+      block.shvvalue.strptr == value->data()) {
+    value->resize(block.shvvalue.strlength);
+    return result;
+  }
+  value->clear();
+  block.shvret = 0;
   block.shvvalue.strptr = nullptr;
   block.shvvalue.strlength = 0;
-  const APIRET rc = RexxVariablePool(&block);
-  const uint16_t result = MapResult(rc, block.shvret);
+  block.shvvaluelen = 0;
+  rc = RexxVariablePool(&block);
+  result = MapResult(rc, block.shvret);
   if (block.shvvalue.strptr != nullptr) {
     if (result < kRexxVarMemory) value->assign(block.shvvalue.strptr, block.shvvalue.strlength);
     RexxFreeMemory(block.shvvalue.strptr);
