@@ -1,11 +1,14 @@
 #include "driver/batch_console.hh"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "dialog/msg_show.hh"
 #include "dialog/msg_table.hh"
 #include "dialog/var_access.hh"
 #include "dialog/var_substitute.hh"
+#include "macros/rexx_error_capture.hh"
 #include "memory/mem_lock.hh"
 
 namespace qved {
@@ -24,8 +27,16 @@ void BatchConsole::Message(std::string_view text) {
   line += ": ";
   line.append(text);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  // While a macro runs, descriptor 2 collects the interpreter's own error
+  // text; the run's messages go to the user's standard error at once.
   std::fflush(stderr);
+  const int fd = TerminalStderr();
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(fd, line.data() + done, line.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
 }
 
 std::string BatchConsole::MessageText(uint16_t number, std::string_view zmsg01,
