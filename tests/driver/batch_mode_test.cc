@@ -190,8 +190,9 @@ TEST_F(BatchModeTest, HowTheMacroEndsDecidesTheFile) {
       {"error", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''x'''; x = (1 +", 1, "=", "Error"},
       {"nomacro", "say 'no MACRO statement'; 'ISREDIT END'", 1, "=",
        "The first statement of an edit macro must be MACRO."},
-      {"autosave", "'ISREDIT MACRO'; 'ISREDIT AUTOSAVE OFF'; 'ISREDIT LINE 1 = ''x'''; 'ISREDIT END'",
-       1, "=", ""},
+      {"autosave",
+       "'ISREDIT MACRO'; 'ISREDIT AUTOSAVE OFF'; 'ISREDIT LINE 1 = ''x'''; 'ISREDIT END'", 1, "=",
+       ""},
   };
   for (const Case& c : cases) {
     Write(std::string(c.name) + ".ved", c.macro);

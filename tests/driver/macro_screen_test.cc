@@ -52,12 +52,13 @@ TEST_F(MacroScreenTest, AnUnknownCommandRunsTheMacroInTheCurrentFolder) {
                 "'ISREDIT (L) = LINE 2'\n"
                 "'ISREDIT LINE_AFTER 2 = (L) + '' '' + (WORD)'\n"
                 "'ISREDIT CURSOR = 3 1'\n");
-  // The macro put the cursor on the data: F3 ends the session.
+  // The macro put the cursor on the first column of line 3 (screen row 5,
+  // column 8, counted from 0); F3 ends the session.
   const ScreenRunResult result = Run({"data.txt"}, {"", "twice again<Enter>", "<F3>"});
   ASSERT_GE(result.snapshots.size(), 2u);
   EXPECT_NE(result.snapshots[1].find("second line again"), std::string::npos)
       << result.snapshots[1];
-  EXPECT_NE(result.snapshots[1].find("cursor 6,"), std::string::npos) << result.snapshots[1];
+  EXPECT_NE(result.snapshots[1].find("cursor 5,8\n"), std::string::npos) << result.snapshots[1];
   EXPECT_EQ(ReadFile(Path("data.txt")), "first line\nsecond line\nsecond line again\n");
   // A name that is neither a command nor a macro says so.
   const ScreenRunResult unknown = Run({"data.txt"}, {"", "nosuch<Enter>", "end<Enter>"});
@@ -113,8 +114,7 @@ TEST_F(MacroScreenTest, CtrlCStopsALoopingMacroAndTheEditorGoesOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(getpid(), SIGINT);
   });
-  const ScreenRunResult result =
-      Run({"data.txt"}, {"", "spin<Enter>", "<Enter>", "end<Enter>"});
+  const ScreenRunResult result = Run({"data.txt"}, {"", "spin<Enter>", "<Enter>", "end<Enter>"});
   sender.join();
   ASSERT_GE(result.snapshots.size(), 3u);
   // The interpreter's report of the interruption, as the macro's output.
