@@ -14,6 +14,7 @@
 #include "editor/command_dispatch.hh"
 #include "editor/edit_scroll.hh"
 #include "editor/edit_session.hh"
+#include "editor/line_commands.hh"
 #include "editor/primary_command.hh"
 #include "editor/profile_options.hh"
 #include "editor/profile_store.hh"
@@ -93,11 +94,12 @@ class EditApplication::Instance final : public EditScreenData,
         kind(kind),
         session(this),
         screen(session.store(), view, *this),
-        context(session.store(), view, owner.table_) {
+        context(session.store(), view, owner.table_),
+        line_commands(session, view) {
     context.session = &session;
     context.kind = kind;
     context.services = this;
-    context.line_commands = owner.line_commands_;
+    context.line_commands = &line_commands;
     context.macros = owner.macros_;
     context.profiles = owner.profiles_;
   }
@@ -130,13 +132,8 @@ class EditApplication::Instance final : public EditScreenData,
     qved::SetBounds(session.profile(), left, right);
     session.TakeProfileBounds();
   }
-  void PrefixTyped(LineHandle line, std::string_view text) override {
-    if (text.empty()) return;
-    if (context.line_commands == nullptr) {
-      (void)MsgShowNumber(kMsgLineCommandsNotYet);
-      return;
-    }
-    (void)context.line_commands->ParsePrefix(line, text);
+  void PrefixTyped(LineHandle line, std::string_view typed, std::string_view shown) override {
+    (void)line_commands.ParsePrefixField(line, typed, shown);
   }
 
   // CommandServices and EditHost: the screen's input goes into the lines
@@ -199,6 +196,7 @@ class EditApplication::Instance final : public EditScreenData,
   EditView view;
   EditScreen screen;
   CommandContext context;
+  LineCommands line_commands;
   PanelArea* area = nullptr;
   PanHandle panel = kNullHandle;
   EditFileLock lock;
@@ -471,7 +469,6 @@ void EditApplication::Interact(Instance& in, AppControl& control,
                                const AppInteraction& interaction) {
   EditView& view = in.view;
   CommandContext& context = in.context;
-  context.line_commands = line_commands_;
   context.macros = macros_;
   view.scroll_amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
   view.cancel_armed = false;
@@ -490,12 +487,16 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   }
   const uint8_t availability =
       parsed.status == CommandStatus::kReady ? CommandAvailability(parsed.number) : 0;
+  // What was typed into text-entry lines becomes data first, unless the
+  // command only scrolls.
+  if (in.kind != SessionKind::kBrowse && in.line_commands.text_entry_open() &&
+      !(availability & kAvailScroll))
+    (void)in.line_commands.EndTextEntry();
   // A macro takes the pending line commands itself (its MACRO or PROCESS
   // statement, or after it ends).
   auto run_line_commands = [&] {
-    if (context.line_commands != nullptr && in.kind != SessionKind::kBrowse) {
-      if (context.line_commands->RunLineCommands()) context.line_commands->ReportUnfinished();
-    }
+    if (in.kind == SessionKind::kBrowse) return;
+    if (in.line_commands.RunLineCommands()) in.line_commands.ReportUnfinished();
   };
   if (parsed.status != CommandStatus::kNotEditor && !(availability & kAvailNoLineCmds))
     run_line_commands();

@@ -41,8 +41,6 @@ class EditApplication : public AppDriver {
   void RegisterIn(AppDriverTable& table);
   // Edit macros (the REXX layer); null: unknown commands are refused.
   void set_macros(MacroRunner* macros) { macros_ = macros; }
-  // The line-command engine; null: line commands are refused.
-  void set_line_commands(LineCommandEngine* engine) { line_commands_ = engine; }
   // The run's edit profiles; null: every session gets the built-in values.
   void set_profiles(ProfileStore* profiles) { profiles_ = profiles; }
   // Options for the first session that starts (consumed by it).
@@ -77,7 +75,6 @@ class EditApplication : public AppDriver {
   uint32_t next_id_ = 1;
   CommandTable table_;
   MacroRunner* macros_ = nullptr;
-  LineCommandEngine* line_commands_ = nullptr;
   ProfileStore* profiles_ = nullptr;
   EditStartOptions start_;
   bool start_used_ = false;

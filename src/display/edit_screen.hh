@@ -45,8 +45,9 @@ class EditScreenData {
   // The bounds, 1-based.
   virtual void Bounds(uint32_t* left, uint32_t* right) = 0;
   virtual void SetBounds(uint32_t left, uint32_t right) = 0;
-  // A prefix field was typed on (the flags are already cleared).
-  virtual void PrefixTyped(LineHandle line, std::string_view text) = 0;
+  // A prefix field was typed on (the flags are already cleared): `typed`
+  // is the field's text, `shown` what it showed before.
+  virtual void PrefixTyped(LineHandle line, std::string_view typed, std::string_view shown) = 0;
 };
 
 struct EditScreenSettings {

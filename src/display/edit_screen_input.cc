@@ -117,9 +117,10 @@ void EditScreen::ApplyEditInput(uint16_t part, PanHandle panel, bool enter) {
     if (change.role == Role::kPrefix) {
       std::string text = StripRight(change.text);
       while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+      const std::string shown = TextOf(rows_[change.row].prefix);
       SetCvs(rows_[change.row].prefix, text);
       (void)store_.SetMarks(line, 0, MARK_ERROR | MARK_CHANGED);
-      data_.PrefixTyped(line, text);
+      data_.PrefixTyped(line, change.text, shown);
       continue;
     }
     if (change.role != Role::kData && change.role != Role::kHex1 && change.role != Role::kHex2)

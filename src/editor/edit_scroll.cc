@@ -145,11 +145,15 @@ void CleanupKeepingView(LineStore& store, EditView& view, uint16_t reset_flags, 
     const LineHandle line = store.LineAt(static_cast<uint32_t>(number));
     return line ? NearestDisplayable(store, line) : store.list().last;
   };
-  // Lines that survive every reset keep their handles: data lines and the
-  // markers, unless the pass is told to drop data (it never is).
+  // Lines the pass keeps keep their handles: data, text-entry lines and
+  // the markers always, input and special lines unless the reset removes
+  // them (groups may be merged away).
   auto survives = [&](LineHandle line) {
-    return line && (store.Kind(line) & (LINE_DATA | LINE_TOP | LINE_BOTTOM)) &&
-           !(store.Kind(line) & MARK_DELETED);
+    const uint16_t kind = store.Kind(line);
+    if (!line || (kind & MARK_DELETED)) return false;
+    if (kind & (LINE_DATA | LINE_TOP | LINE_BOTTOM | LINE_TEXTENTRY)) return true;
+    return (kind & (LINE_INPUT | LINE_SPECIAL)) &&
+           !(reset_flags & (kResetSpecial | kResetProfileLines));
   };
   const bool keep_top = survives(view.top);
   const bool keep_cursor = survives(view.cursor_line);

@@ -230,6 +230,11 @@ bool LineStore::ShowLine(LineHandle line) {
                                                   : (r->kind & ~LINE_SPECIAL_X) | LINE_SPECIAL);
   r.modified();
   g.modified();
+  r.release();
+  g.release();
+  // A first member that went before its group leaves the group record a
+  // new data line above it: its number must be counted again.
+  if (first) NumbersChangedAfter(group);
   return true;
 }
 

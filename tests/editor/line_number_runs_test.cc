@@ -1,6 +1,8 @@
 // Line numbers stay right through runs of insertions and deletions made one
 // after another without a number asked in between (what block line commands
-// do), mixed with groups, cleanup passes and queries at random places.
+// do), mixed with groups (lines excluded and shown one at a time), cleanup
+// passes and queries at random places. A group record carries the number of
+// the data line above it.
 #include <random>
 
 #include "editor/line_store_fixture.hh"
@@ -43,9 +45,11 @@ TEST_F(LineStoreTest, NumbersAfterRunsOfChangesAgreeWithACountFromScratch) {
           at = next;
         }
         break;
-      case 2:
+      case 2:  // exclude a line, or show one excluded line again
         if (live(at) && (store.Kind(at) & LINE_DATA)) {
           ASSERT_TRUE(store.ExcludeLine(at));
+        } else if (live(at) && (store.Kind(at) & LINE_DATA_X)) {
+          ASSERT_TRUE(store.ShowLine(at));
         }
         break;
       case 3:
@@ -87,6 +91,17 @@ TEST_F(LineStoreTest, DeletedGroupIsReclaimedAfterItsMembers) {
     at = line;
   }
   EXPECT_EQ(Picture(true), "T0 a1 x2 y3 z4 d5 B5");
+}
+
+// Showing a group's first member puts a data line above the group record,
+// whose number follows it.
+TEST_F(LineStoreTest, ShowingAFirstMemberRenumbersItsGroup) {
+  auto l = Load({"a", "b", "c", "d"});
+  ASSERT_TRUE(store.ExcludeLine(l[1]));
+  ASSERT_TRUE(store.ExcludeLine(l[2]));
+  EXPECT_EQ(Picture(true), "T0 a1 [1b2 c3] d4 B4");
+  ASSERT_TRUE(store.ShowLine(l[1]));
+  EXPECT_EQ(Picture(true), "T0 a1 b2 [2c3] d4 B4");
 }
 
 }  // namespace
