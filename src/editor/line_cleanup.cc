@@ -90,8 +90,10 @@ bool LineStore::ExcludeLine(LineHandle line) {
     g.modified();
     Touch(group);
   }
-  r->kind = static_cast<uint16_t>(kind & LINE_DATA ? (kind & ~LINE_DATA) | LINE_DATA_X
-                                                   : (kind & ~LINE_SPECIAL) | LINE_SPECIAL_X);
+  // The kind as it is now: the observer has taken the pending mark off.
+  const uint16_t now = r->kind;
+  r->kind = static_cast<uint16_t>(now & LINE_DATA ? (now & ~LINE_DATA) | LINE_DATA_X
+                                                  : (now & ~LINE_SPECIAL) | LINE_SPECIAL_X);
   r.modified();
   p.modified();
   n.modified();
@@ -233,8 +235,12 @@ bool LineStore::ShowLine(LineHandle line) {
   r.release();
   g.release();
   // A first member that went before its group leaves the group record a
-  // new data line above it: its number must be counted again.
-  if (first) NumbersChangedAfter(group);
+  // new data line above it: its number must be counted again. The two
+  // changed places, so neither may stand for the order any more.
+  if (first) {
+    if (after_mark_ == line || after_mark_ == group) after_mark_ = LineHandle();
+    NumbersChangedAfter(group);
+  }
   return true;
 }
 
@@ -281,6 +287,10 @@ bool LineStore::DeleteLine(LineHandle line) {
 }
 
 void LineStore::ForgetRecord(LineHandle line) {
+  // A record about to be freed may still carry a pending line command (an
+  // excluded group's record, dissolved, merged or emptied): the command
+  // goes with it, or it would name whatever record takes the slot next.
+  if (observer_ != nullptr && (Kind(line) & MARK_PENDING)) observer_->LineDeleted(line);
   Changed();
   after_mark_ = LineHandle();
   if (numbered_through_ == line) {

@@ -97,12 +97,10 @@ void LineStore::Close() {
 
 void LineStore::Note(LineChange::What what, LineHandle line, LineHandle other) const {
   const_cast<LineStore*>(this)->Changed();
-  // Records that move between a group and the main chain, or go away, may
-  // leave the order that `after_mark_` vouches for.
-  if (what == LineChange::What::kExclude || what == LineChange::What::kShow ||
-      what == LineChange::What::kReclaim) {
-    after_mark_ = LineHandle();
-  }
+  // A record that goes away may come back as another one. (Excluding and
+  // showing keep the order of the records; the one move that does not,
+  // ShowLine's, sees to the mark itself.)
+  if (what == LineChange::What::kReclaim) after_mark_ = LineHandle();
   if (journal_ != nullptr) journal_->BeforeChange(*this, LineChange{what, line, other});
 }
 

@@ -267,5 +267,26 @@ TEST_F(LineCommandTest, ErrorLineTakesTheCursor) {
   EXPECT_TRUE(commands->PendingText(Line(2), &text));
 }
 
+// No line keeps MARK_PENDING without a pending command, and no command is
+// left on a record that went away.
+TEST_F(LineCommandTest, CommandsGoWithTheirLinesAndGroups) {
+  LoadWords("a b c d e");
+  Type(2, "CC");
+  Type(3, "MASK");
+  Type(1, "X3");
+  Enter();
+  EXPECT_EQ(Picture(), "[a b c] d e");
+  for (LineHandle h = Line(0); h; h = store().NextLine(h, kMaskAny))
+    EXPECT_FALSE(store().Kind(h) & MARK_PENDING) << Label(h);
+  // A command on a group whose record goes (RESET EXCLUDED) goes with it.
+  Type(After(0, LINE_GROUP), "D");
+  store().CleanupPass(kResetExcluded);
+  for (size_t i = 0; i < commands->pending().size(); ++i)
+    EXPECT_TRUE(commands->pending()[i].finished());
+  EXPECT_TRUE(Enter());
+  EXPECT_EQ(Picture(), "a b c d e");
+  EXPECT_EQ(Messages(), "");
+}
+
 }  // namespace
 }  // namespace qved::testing
