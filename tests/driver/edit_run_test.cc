@@ -90,7 +90,7 @@ TEST_F(EditRunTest, GoldenScreensAndTheFileAfter) {
        80,
        {"FILE"},
        hundred,
-       {"<Tab><Tab>half<Enter>", "<PgDn>", "up 3<Enter>", "<F3>"},
+       {"<Tab>half<Enter>", "<PgDn>", "<Home>up 3<Enter>", "<F3>"},
        "="},
       // HEX ON at both sizes.
       {"hex", 24, 80, {"FILE"}, "Tab\there\n", {"hex on<Enter>", "<F3>"}, "="},

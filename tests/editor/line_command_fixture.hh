@@ -19,7 +19,7 @@
 namespace qved::testing {
 
 // Messages as "number" or "number:ZMSG01", in the order they were set.
-class RecordingHost : public EditHost {
+class MessageLog : public EditHost {
  public:
   void ShowMessage(uint16_t number, std::string_view zmsg01, std::string_view) override {
     messages.push_back(zmsg01.empty() ? std::to_string(number)
@@ -145,7 +145,7 @@ class LineCommandTest : public ::testing::Test {
     return out;
   }
 
-  RecordingHost host;
+  MessageLog host;
   std::unique_ptr<EditSession> session;
   EditView view;
   std::unique_ptr<LineCommands> commands;
