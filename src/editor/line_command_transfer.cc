@@ -165,4 +165,66 @@ bool LineCommands::MakeTransfer() {
   return true;
 }
 
+// The slots as the last pass left them, for the transfer commands: the
+// entries are found by their marks again, since finished entries were
+// dropped from the table; a slot whose entries went away (their lines were
+// deleted) reads as empty.
+PendingSource LineCommands::TransferSource() const {
+  PendingSource out;
+  if (source_ == kSrcNone) return out;
+  if (source_ == kSrcConflict) {
+    out.slot = kSourceConflict;
+    return out;
+  }
+  int found = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const PendingLineCommand& e = pending_[i];
+    if (e.finished() || !(e.state & kLcSource)) continue;
+    if (found == 0) {
+      out.first = e.line;
+      out.count = e.count == 0 ? 1 : e.count;
+    } else {
+      out.second = e.line;
+    }
+    ++found;
+  }
+  if (found != (source_ == kSrcCC || source_ == kSrcMM ? 2 : 1)) return {};
+  out.slot = source_;
+  return out;
+}
+
+PendingDestination LineCommands::TransferDestination() const {
+  PendingDestination out;
+  if (destination_ == kDstNone) return out;
+  if (destination_ == kDstConflict) {
+    out.slot = kDestinationConflict;
+    return out;
+  }
+  int found = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const PendingLineCommand& e = pending_[i];
+    if (e.finished() || !(e.state & kLcDestination)) continue;
+    if (found == 0) {
+      out.line = e.line;
+      out.count = e.count == 0 ? 1 : e.count;
+    }
+    ++found;
+  }
+  if (found != (destination_ == kDstOO ? 2 : 1)) return {};
+  out.slot = destination_;
+  return out;
+}
+
+void LineCommands::FinishTransfer() {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    PendingLineCommand& e = pending_[i];
+    if (e.finished() || !(e.state & (kLcSource | kLcDestination))) continue;
+    e.state &= static_cast<uint8_t>(~kLcWaiting);
+    Finish(i);
+  }
+  pending_.Compact();
+  source_ = kSrcNone;
+  destination_ = kDstNone;
+}
+
 }  // namespace qved

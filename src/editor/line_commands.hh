@@ -63,6 +63,9 @@ class LineCommands final : public LineCommandEngine, private LineObserver {
   void ReportUnfinished() override;
   bool PendingText(LineHandle line, std::string* text) const override;
   void CancelAll() override;
+  PendingSource TransferSource() const override;
+  PendingDestination TransferDestination() const override;
+  void FinishTransfer() override;
 
   const PendingLineCommands& pending() const { return pending_; }
 

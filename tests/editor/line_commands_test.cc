@@ -267,6 +267,44 @@ TEST_F(LineCommandTest, ErrorLineTakesTheCursor) {
   EXPECT_TRUE(commands->PendingText(Line(2), &text));
 }
 
+// What the transfer commands (CUT, CREATE, PASTE, ...) see after a pass:
+// the waiting copy and move entries by their lines, and nothing once the
+// entries went or were finished.
+TEST_F(LineCommandTest, TransferSlotsNameTheWaitingEntries) {
+  LoadWords("a b c d e f");
+  Type(2, "MM");
+  Type(4, "MM");
+  Enter();
+  PendingSource source = commands->TransferSource();
+  EXPECT_EQ(source.slot, kSourceMm);
+  EXPECT_EQ(source.first, Line(2));
+  EXPECT_EQ(source.second, Line(4));
+  EXPECT_EQ(commands->TransferDestination().slot, kDestinationNone);
+  commands->FinishTransfer();
+  EXPECT_EQ(commands->TransferSource().slot, kSourceNone);
+  EXPECT_EQ(commands->pending().size(), 0u);
+  EXPECT_FALSE(store().Kind(Line(2)) & MARK_PENDING);
+
+  Type(3, "C2");
+  Enter();
+  source = commands->TransferSource();
+  EXPECT_EQ(source.slot, kSourceC);
+  EXPECT_EQ(source.count, 2u);
+  // The marked line deleted: the slot no longer names a line.
+  ASSERT_TRUE(store().DeleteLine(Line(3)));
+  EXPECT_EQ(commands->TransferSource().slot, kSourceNone);
+
+  Type(1, "B3");
+  Enter();
+  const PendingDestination destination = commands->TransferDestination();
+  EXPECT_EQ(destination.slot, kDestinationB);
+  EXPECT_EQ(destination.line, Line(1));
+  EXPECT_EQ(destination.count, 3u);
+  Type(2, "A");
+  Enter();
+  EXPECT_EQ(commands->TransferDestination().slot, kDestinationConflict);
+}
+
 // No line keeps MARK_PENDING without a pending command, and no command is
 // left on a record that went away.
 TEST_F(LineCommandTest, CommandsGoWithTheirLinesAndGroups) {
