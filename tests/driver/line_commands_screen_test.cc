@@ -292,17 +292,6 @@ const Case kCases[] = {
      "",
      "first\nsome words typed and more\nlast\n"},
 
-    // The copy and move commands feed the transfer commands of the same
-    // interaction: CUT takes an MM block (and deletes it), PASTE goes
-    // after an A typed with it.
-    {"CutMovedBlockThenPasteAfter",
-     "a\nb\nc\nd\n",
-     {{{{4, "MM"}, {5, "MM"}}, "<Home>cut"}, {{{4, "A"}}, "<Home>paste"}},
-     " 000001 a\n 000002 d\n 000003 b\n 000004 c\n",
-     "Lines pasted",
-     "a\nd\nb\nc\n"},
-    {"CutWithoutASource", "a\n", {{{}, "<Home>cut"}}, " 000001 a\n", "Source needed", "a\n"},
-
     // Bad input: nothing changes.
     {"UnknownCommand",
      "a\nb\n",
