@@ -422,9 +422,14 @@ void FileListApplication::Instance::PrintAll() {
   }
   const FileListLayout layout = LayoutFor(data, area != nullptr ? area->width : 80);
   const DateTimeForm form = SysvarDateTimeForm();
+  // The lines in the columns the screen shows them in: the heading after
+  // its field's attribute cell, each entry after the line command field;
+  // trailing blanks are left off.
   std::vector<std::string> lines;
-  lines.push_back(HeadingLine(kind, layout));
-  for (const FileListEntry& e : data.entries) lines.push_back(EntryLine(kind, e, layout, form));
+  lines.push_back(" " + HeadingLine(kind, layout));
+  for (const FileListEntry& e : data.entries)
+    lines.push_back("   " + EntryLine(kind, e, layout, form));
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
   (void)services.printing->Print(lines, data.pattern);
 }
 

@@ -195,6 +195,28 @@ TEST_F(FileListDriverTest, SeveralLineCommandsRunOneApplicationAtATime) {
   EXPECT_EQ(GetVariable("ZSEL"), "BROWSE " + folder_.slash() + "b.txt");
 }
 
+// A file gone since the list was made cannot be deleted: its entry stays
+// as it was, and the commands after it wait for the next Enter.
+TEST_F(FileListDriverTest, AFailedDeleteStopsTheCommandsAfterIt) {
+  ASSERT_TRUE(VarPutTo(PoolKind::kProfile, "ZDELCONF", "N"));
+  StartWith("FLIST " + folder_.slash() + "*.txt");
+  ASSERT_EQ(manager_.Running().kind, AppKind::kFileUtility);
+  std::filesystem::remove(folder_.slash() + "a.txt");
+  KeyRecord key{};
+  key.code = 'd';
+  for (uint16_t row : {3, 4}) {
+    ASSERT_EQ(DpsSetCsrPos(area_.part, row, 1, 0), DPS_OK);
+    ASSERT_EQ(DpsApplyKey(&key, kPrimAscii, 1), DPS_OK);
+  }
+  manager_.RunDialogStep(AppReason::kUserInput);
+  EXPECT_TRUE(std::filesystem::exists(folder_.slash() + "b.txt"));
+  EXPECT_EQ(ScreenRow(3).find("DELETED"), std::string::npos) << ScreenRow(3);
+  EXPECT_EQ(ScreenRow(4).substr(0, 2), " D") << ScreenRow(4);
+  manager_.RunDialogStep(AppReason::kUserInput);
+  EXPECT_FALSE(std::filesystem::exists(folder_.slash() + "b.txt"));
+  EXPECT_NE(ScreenRow(4).find("** DELETED **"), std::string::npos) << ScreenRow(4);
+}
+
 TEST_F(FileListDriverTest, TheForegroundListRunsEditsAndDeletes) {
   ForegroundDefinitions definitions;
   ASSERT_TRUE(definitions.Store({"WC", "Count", "wc", "-l &ZEDFQNM", "", ""}));
