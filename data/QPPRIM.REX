@@ -17,6 +17,9 @@ select
   when opt = '8' | opt = '0.A' then zsel = 'QKBD0A'
   when opt = '9' | opt = '0.5' then zsel = 'QVED05'
   when opt = 'X' then zsel = 'EXIT'
-  otherwise 'SETMSG MSG(QSM1506)'
+  otherwise
+    zmsg01 = opt
+    'VPUT (ZMSG01)'
+    'SETMSG MSG(QSM1506)'
 end
 if zsel <> '' then zcmd = ''

@@ -1,5 +1,7 @@
 #include "dialog/key_table.hh"
 
+#include "memory/reset_bound.hh"
+
 #include <array>
 
 #include "dialog/key_codes.hh"
@@ -15,7 +17,10 @@
 namespace qved {
 namespace {
 
-TreeHandle g_table = kNullHandle;
+ResetBound<TreeHandle> g_table_slot{kNullHandle};
+TreeHandle& Table() {
+  return g_table_slot.get();
+}
 std::array<std::string, kFunctionKeyDefaults> g_function_defaults;
 
 constexpr const char* kBuiltInDefaults[kFunctionKeyDefaults] = {
@@ -51,9 +56,9 @@ int FunctionKeyNumber(std::string_view word) {
 }
 
 bool EnsureTable() {
-  if (g_table != kNullHandle) return true;
-  g_table = TreeCreate(4000, 4000, 90, 92);
-  return g_table != kNullHandle;
+  if (Table() != kNullHandle) return true;
+  Table() = TreeCreate(4000, 4000, 90, 92);
+  return Table() != kNullHandle;
 }
 
 bool LookupDefinition(uint16_t code, Cvs* definition) {
@@ -116,7 +121,7 @@ bool KeyStore(const KeyFileLine& key, TreeHandle profile_pool) {
   CvsBuffer<2> code(code_bytes);
   CvsBuffer<kKeyNameMax> name(key.name);
   CvsBuffer<kKeyDefinitionMax> definition(key.definition);
-  if (TreeStore(g_table, code, name, definition) != kTreeOk) return false;
+  if (TreeStore(Table(), code, name, definition) != kTreeOk) return false;
   if (profile_pool == kNullHandle) return true;
   VarName variable;
   if (!VariableName(key.name, variable)) return true;
@@ -157,31 +162,31 @@ bool KeysLoad() {
 }
 
 void KeysUnload() {
-  if (g_table != kNullHandle) (void)TreeDestroy(g_table);
-  g_table = kNullHandle;
+  if (Table() != kNullHandle) (void)TreeDestroy(Table());
+  Table() = kNullHandle;
 }
 
 void KeysForgetTable() {
-  g_table = kNullHandle;
+  Table() = kNullHandle;
 }
 
 TreeHandle KeyTable() {
-  return g_table;
+  return Table();
 }
 
 bool KeyDefinition(uint16_t code, Cvs* definition) {
-  if (g_table == kNullHandle) return false;
+  if (Table() == kNullHandle) return false;
   const std::string code_bytes = KeyCodeBytes(code);
   CvsBuffer<2> key(code_bytes);
-  return TreeLocate(g_table, key, {}, {.copy = definition}) == kTreeOk;
+  return TreeLocate(Table(), key, {}, {.copy = definition}) == kTreeOk;
 }
 
 bool KeyName(uint16_t code, std::string* name) {
-  if (g_table == kNullHandle) return false;
+  if (Table() == kNullHandle) return false;
   const std::string code_bytes = KeyCodeBytes(code);
   CvsBuffer<2> key(code_bytes);
   CvsBuffer<kKeyNameMax> text;
-  if (TreeLocate(g_table, key, {.copy = text.get()}) != kTreeOk) return false;
+  if (TreeLocate(Table(), key, {.copy = text.get()}) != kTreeOk) return false;
   name->assign(text->view());
   return true;
 }

@@ -1,5 +1,7 @@
 #include "dialog/msg_table.hh"
 
+#include "memory/reset_bound.hh"
+
 #include "dialog/msg_show.hh"
 
 #include <cstdio>
@@ -15,7 +17,10 @@
 namespace qved {
 namespace {
 
-TreeHandle g_table = kNullHandle;
+ResetBound<TreeHandle> g_table_slot{kNullHandle};
+TreeHandle& Table() {
+  return g_table_slot.get();
+}
 
 constexpr uint16_t kTableInitial = 4000;
 constexpr uint16_t kTableGrowth = 8000;
@@ -29,14 +34,14 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool EnsureTable() {
-  if (g_table != kNullHandle) return true;
-  g_table = TreeCreate(kTableInitial, kTableGrowth, kNodeUsage, kDataUsage);
-  return g_table != kNullHandle;
+  if (Table() != kNullHandle) return true;
+  Table() = TreeCreate(kTableInitial, kTableGrowth, kNodeUsage, kDataUsage);
+  return Table() != kNullHandle;
 }
 
 // A text block of the table's data subpool, or null on storage failure.
 MemHandle NewText(std::string_view text) {
-  return MemNewCvs(TreeDataSubpool(g_table), text);
+  return MemNewCvs(TreeDataSubpool(Table()), text);
 }
 
 void FreeRecordTexts(const MsgRecord& record) {
@@ -106,7 +111,7 @@ bool MsgStore(const MsgDefinition& message) {
   }
   CvsBuffer<sizeof(MsgRecord)> data;
   CvsCopyBytes(data, &record, sizeof record);
-  if (TreeStore(g_table, key, nullptr, data) != kTreeOk) {
+  if (TreeStore(Table(), key, nullptr, data) != kTreeOk) {
     FreeRecordTexts(record);
     return false;
   }
@@ -115,10 +120,10 @@ bool MsgStore(const MsgDefinition& message) {
 }
 
 bool MsgFind(std::string_view id, MsgRecord* record) {
-  if (g_table == kNullHandle || id.empty() || id.size() > kMsgIdMax) return false;
+  if (Table() == kNullHandle || id.empty() || id.size() > kMsgIdMax) return false;
   CvsBuffer<kMsgIdMax> key(id);
   CvsBuffer<sizeof(MsgRecord)> data;
-  if (TreeLocate(g_table, key, {}, {.copy = data.get()}) != kTreeOk) return false;
+  if (TreeLocate(Table(), key, {}, {.copy = data.get()}) != kTreeOk) return false;
   if (data->length != sizeof(MsgRecord)) return false;
   std::memcpy(record, data->text(), sizeof(MsgRecord));
   return true;
@@ -155,16 +160,16 @@ bool MsgLoadText(std::string_view text) {
 }
 
 void MsgUnload() {
-  if (g_table != kNullHandle) (void)TreeDestroy(g_table);
-  g_table = kNullHandle;
+  if (Table() != kNullHandle) (void)TreeDestroy(Table());
+  Table() = kNullHandle;
 }
 
 void MsgForgetTable() {
-  g_table = kNullHandle;
+  Table() = kNullHandle;
 }
 
 TreeHandle MsgTable() {
-  return g_table;
+  return Table();
 }
 
 std::string MsgNumberId(uint16_t number) {

@@ -1,9 +1,17 @@
 #include "dialog/pool.hh"
 
+#include "memory/reset_bound.hh"
+
 namespace qved {
 namespace {
 
-TreeHandle g_current[3] = {kNullHandle, kNullHandle, kNullHandle};
+struct CurrentPools {
+  TreeHandle pools[3] = {kNullHandle, kNullHandle, kNullHandle};
+};
+ResetBound<CurrentPools> g_current_slot;
+TreeHandle (&Current())[3] {
+  return g_current_slot.get().pools;
+}
 
 }  // namespace
 
@@ -26,18 +34,18 @@ TreeHandle PoolCreate(PoolKind kind) {
 
 void PoolDestroy(TreeHandle pool) {
   if (pool == kNullHandle) return;
-  for (TreeHandle& current : g_current) {
+  for (TreeHandle& current : Current()) {
     if (current == pool) current = kNullHandle;
   }
   (void)TreeDestroy(pool);
 }
 
 TreeHandle CurrentPool(PoolKind kind) {
-  return g_current[static_cast<int>(kind)];
+  return Current()[static_cast<int>(kind)];
 }
 
 void SetCurrentPool(PoolKind kind, TreeHandle pool) {
-  g_current[static_cast<int>(kind)] = pool;
+  Current()[static_cast<int>(kind)] = pool;
 }
 
 TreeHandle PoolCreateShared() {

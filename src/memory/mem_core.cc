@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "memory/mem_internal.hh"
+#include "memory/reset_bound.hh"
 
 namespace qved {
 namespace mem {
@@ -340,11 +341,16 @@ MemCode MemTerm() {
 }
 
 void MemReset() {
+  ++g.generation;
   ReleaseAll();
   ClearMmc();
   g.mmc.sticky_code = MEM_NOTINIT;
   std::fill(std::begin(g.exits), std::end(g.exits), nullptr);
   UpdateFast();
+}
+
+uint32_t MemGeneration() {
+  return g.generation;
 }
 
 uint16_t MemGetVersion() {

@@ -9,24 +9,29 @@
 #include "foundation/cvs.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
+#include "memory/reset_bound.hh"
 
 namespace qved {
 
 namespace pending_os_command_detail {
-inline uint16_t g_subpool = 0;
-inline MemHandle g_command = kNullHandle;
-inline MemHandle g_directory = kNullHandle;
+// Reset with the memory manager: a text block from before MemReset is
+// never freed or read in the next run.
+inline ResetBound<uint16_t> g_subpool{0};
+inline ResetBound<MemHandle> g_command{kNullHandle};
+inline ResetBound<MemHandle> g_directory{kNullHandle};
 
-inline void Store(MemHandle& slot, std::string_view text) {
+inline void Store(ResetBound<MemHandle>& bound, std::string_view text) {
+  MemHandle& slot = bound.get();
   if (slot != kNullHandle) {
     (void)MemFreeCvs(slot);
     slot = kNullHandle;
   }
-  if (g_subpool == 0) return;
-  slot = MemNewCvs(g_subpool, text);
+  if (g_subpool.get() == 0) return;
+  slot = MemNewCvs(g_subpool.get(), text);
 }
 
-inline std::string Take(MemHandle& slot) {
+inline std::string Take(ResetBound<MemHandle>& bound) {
+  MemHandle& slot = bound.get();
   std::string text;
   if (slot == kNullHandle) return text;
   {
@@ -56,10 +61,10 @@ inline void SetPendingOsDirectory(std::string_view directory) {
   pending_os_command_detail::Store(pending_os_command_detail::g_directory, directory);
 }
 inline bool OsCommandPending() {
-  return pending_os_command_detail::g_command != kNullHandle;
+  return pending_os_command_detail::g_command.get() != kNullHandle;
 }
 inline bool OsDirectoryPending() {
-  return pending_os_command_detail::g_directory != kNullHandle;
+  return pending_os_command_detail::g_directory.get() != kNullHandle;
 }
 // Takes the text out and frees its block; empty when none is pending.
 inline std::string TakePendingOsCommand() {
