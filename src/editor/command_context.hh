@@ -46,6 +46,25 @@ class LineCommandEngine {
   // Finishes every entry marked as a copy or move source or destination
   // and empties both slots (a transfer command used them).
   virtual void FinishTransfer() {}
+
+  // The single-line text operations that edit macro statements call
+  // (SHIFT, TFLOW, TENTER, TSPLIT, TJOIN) with what the line commands of
+  // the same name do; each sets its own message when it fails. An engine
+  // without them refuses every one (false, nothing changed, no message).
+  // "(", ")", "<" or ">" on one data line by `count` columns.
+  virtual bool ShiftLine(LineHandle, char /*symbol*/, uint32_t /*count*/) { return false; }
+  // Flows the paragraph that starts at the line into `column`.
+  virtual bool TextFlow(LineHandle, uint32_t /*column*/) { return false; }
+  // Opens `count` text-entry lines after the line (0: to the end of the
+  // screen).
+  virtual bool OpenTextEntry(LineHandle, uint32_t /*count*/) { return false; }
+  // Splits the line at `column` and puts `count` input lines between.
+  virtual bool TextSplit(LineHandle, uint32_t /*count*/, Column /*column*/) { return false; }
+  // Joins the next data line to this one.
+  virtual bool TextJoin(LineHandle) { return false; }
+  // The lines read and written by the last text flow.
+  virtual uint32_t flow_lines_read() const { return 0; }
+  virtual uint32_t flow_lines_written() const { return 0; }
 };
 
 class TransferHost;

@@ -172,10 +172,12 @@ int RunQuery(StatementRun& run, MacroQuery query, const StatementParts& parts) {
         answers.Add(Digits(counts.lines, 8));
         break;
       }
-      case MacroQuery::kFlowCounts:
-        answers.Add(Digits(0, 8));
-        answers.Add(Digits(0, 8));
+      case MacroQuery::kFlowCounts: {
+        const LineCommandEngine* lines = run.context.line_commands;
+        answers.Add(Digits(lines != nullptr ? lines->flow_lines_read() : 0, 8));
+        answers.Add(Digits(lines != nullptr ? lines->flow_lines_written() : 0, 8));
         break;
+      }
       case MacroQuery::kDisplayCols: {
         const uint32_t width = view.window_width > 0 ? view.window_width : session.record_length();
         answers.Add(Digits(view.left_column + 1, 5));

@@ -42,7 +42,7 @@ inline constexpr uint16_t kMsgNoAnswer = 912;
 inline constexpr uint16_t kMsgStatementRefused = 913;
 inline constexpr uint16_t kMsgVariableNotStored = 914;
 inline constexpr uint16_t kMsgLineTooLong = 915;
-inline constexpr uint16_t kMsgStatementNotYet = 916;
+inline constexpr uint16_t kMsgNoLineCommands = 916;
 inline constexpr uint16_t kMsgNestedFailed = 917;
 inline constexpr uint16_t kMsgStatementStorage = 101;
 
