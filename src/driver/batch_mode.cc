@@ -44,8 +44,10 @@ class BatchStart {
     (void)OsStartup();
     ApplyNationalCase(nullptr);
     const std::string& program = OsProgramPath();
-    SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(),
-                   OsGetEnv("QVEDPATH"));
+    // Path #1, where the user's files are written, is the user's folder
+    // unless QVEDPATH names one; never the program's folder.
+    SetSearchPaths(session.paths, program.empty() ? nullptr : program.c_str(), OsGetEnv("QVEDPATH"),
+                   UserFilesFolder(OsGetEnv("XDG_CONFIG_HOME"), OsGetEnv("HOME")));
     if (MemInit(nullptr) != MEM_OK) {
       ConsoleWrite(std::string("qved: ") + OsErrorText(kOsErrInsufficientMemory) + "\n", 2);
       return false;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,7 +84,10 @@ class BatchModeTest : public ::testing::Test {
       if (chdir(folder_.path().c_str()) != 0) _exit(97);
       if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(98);
       const std::string path = user_ + "/;" + QVED_BIN_DIR + "/";
-      setenv("QVEDPATH", path.c_str(), 1);
+      if (qvedpath_)
+        setenv("QVEDPATH", path.c_str(), 1);
+      else
+        unsetenv("QVEDPATH");
       setenv("HOME", user_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", user_.c_str(), 1);
       unsetenv("QVEDOPT");
@@ -117,6 +121,7 @@ class BatchModeTest : public ::testing::Test {
 
   TempFolder folder_;
   std::string user_;
+  bool qvedpath_ = true;  // QVEDPATH names the user folder and the program's
 };
 
 constexpr char kChangeMacro[] =
@@ -220,6 +225,18 @@ TEST_F(BatchModeTest, WrongCommandLines) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "usage: qved --batch MACRO FILE...\n");
   EXPECT_EQ(ReadFile(folder_.path() + "/f.txt"), "a\n");
+}
+
+// Without QVEDPATH the user's files (here the edit profile of the file's
+// type) go to the user's folder, never beside the program.
+TEST_F(BatchModeTest, UserFilesGoToTheUsersFolder) {
+  qvedpath_ = false;
+  Write("keep.ved", "'ISREDIT MACRO'; 'ISREDIT END'");
+  const std::string file = Write("f.txt", "a\n");
+  const BatchResult r = Run({"keep", "f.txt"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(user_ + "/qved/_TXT.EPR"));
+  EXPECT_EQ(ReadFile(file), "a\n");
 }
 
 // The macro's own arguments come with its name.
