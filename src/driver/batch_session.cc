@@ -4,6 +4,7 @@
 #include "editor/command_context.hh"
 #include "editor/edit_session.hh"
 #include "editor/edit_view.hh"
+#include "editor/line_commands.hh"
 #include "macros/rexx_run.hh"
 #include "platform/os_break.hh"
 
@@ -89,7 +90,9 @@ BatchOutcome EditOneFile(BatchRun& run, const std::string& file_name) {
   EditView view;
   view.top = session.store().list().first;
   CommandContext context(session.store(), view, *run.table);
+  LineCommands line_commands(session, view);
   context.session = &session;
+  context.line_commands = &line_commands;
   context.kind = SessionKind::kEdit;
   context.macros = run.engine;
   context.profiles = run.profiles;

@@ -81,16 +81,16 @@ class LineCommands final : public LineCommandEngine, private LineObserver {
 
   // The single-line operations that edit macros call as well; each sets
   // its own message on failure.
-  bool TextFlow(LineHandle line, uint32_t column);
-  bool OpenTextEntry(LineHandle line, uint32_t count);
-  bool TextSplit(LineHandle line, uint32_t count, Column cursor_column);
-  bool TextJoin(LineHandle line);
+  bool TextFlow(LineHandle line, uint32_t column) override;
+  bool OpenTextEntry(LineHandle line, uint32_t count) override;
+  bool TextSplit(LineHandle line, uint32_t count, Column cursor_column) override;
+  bool TextJoin(LineHandle line) override;
   // "(", ")", "<" or ">" on one data line by `count` columns.
-  bool ShiftLine(LineHandle line, char symbol, uint32_t count);
+  bool ShiftLine(LineHandle line, char symbol, uint32_t count) override;
 
   // The lines read and written by the last text flow.
-  uint32_t flow_lines_read() const { return flow_read_; }
-  uint32_t flow_lines_written() const { return flow_written_; }
+  uint32_t flow_lines_read() const override { return flow_read_; }
+  uint32_t flow_lines_written() const override { return flow_written_; }
 
  private:
   // Transfer slots.

@@ -186,6 +186,8 @@ TEST_F(BatchModeTest, HowTheMacroEndsDecidesTheFile) {
   };
   const Case cases[] = {
       {"end", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''x'''; 'ISREDIT END'", 0, "x\nb\n", ""},
+      // The line-command engine is there for the text statements.
+      {"shift", "'ISREDIT MACRO'; 'ISREDIT SHIFT ) 1 3'; 'ISREDIT END'", 0, "   a\nb\n", ""},
       {"save", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''x'''; 'ISREDIT SAVE'", 0, "x\nb\n", ""},
       {"cancel", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''x'''; 'ISREDIT CANCEL'", 0, "=", ""},
       {"noend", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''x'''", 1, "=",

@@ -14,6 +14,7 @@
 #include "editor/command_table.hh"
 #include "editor/edit_session.hh"
 #include "editor/edit_view.hh"
+#include "editor/line_commands.hh"
 #include "macros/edit_macro.hh"
 #include "rexx_test_support.hh"
 
@@ -53,18 +54,24 @@ class MacroSessionTest : public RexxTest {
   void TearDown() override {
     engine_.reset();
     context_.reset();
+    line_commands_.reset();
     session_.reset();
     RexxTest::TearDown();
   }
 
-  // Replaces the data by these lines (nothing changed yet).
+  // Replaces the data by these lines (nothing changed yet, no line
+  // command pending, no text entry open).
   void SetLines(const std::vector<std::string>& lines) {
+    context_->line_commands = nullptr;
+    line_commands_.reset();
     LineStore& store = session_->store();
-    for (LineHandle h = store.NextLine(store.list().first, kMaskData); h;
-         h = store.NextLine(h, kMaskData)) {
-      (void)store.DeleteLine(h);
+    for (LineHandle h = store.NextLine(store.list().first, kMaskAny); h;
+         h = store.NextLine(h, kMaskAny)) {
+      if (!(store.Kind(h) & (LINE_TOP | LINE_BOTTOM))) (void)store.DeleteLine(h);
     }
     store.CleanupPass(0);
+    line_commands_ = std::make_unique<LineCommands>(*session_, view_);
+    context_->line_commands = line_commands_.get();
     for (const std::string& line : lines) ASSERT_TRUE(store.AppendLoadedLine(line));
     store.clear_data_changed();
     view_ = EditView{};
@@ -84,7 +91,7 @@ class MacroSessionTest : public RexxTest {
   }
 
   // Every record of the main chain by kind: "T", data "d:text", special
-  // "s:text", input "i", "B".
+  // "s:text", input "i", text entry "e", "B".
   std::string Records() {
     LineStore& store = session_->store();
     std::string out;
@@ -101,6 +108,8 @@ class MacroSessionTest : public RexxTest {
         out += "s:" + std::string(store.Text(h).view());
       else if (kind & LINE_INPUT)
         out += "i";
+      else if (kind & LINE_TEXTENTRY)
+        out += "e";
       else
         out += "?";
     }
@@ -140,6 +149,7 @@ class MacroSessionTest : public RexxTest {
   EditView view_;
   std::unique_ptr<EditSession> session_;
   std::unique_ptr<CommandContext> context_;
+  std::unique_ptr<LineCommands> line_commands_;
   std::unique_ptr<EditMacroEngine> engine_;
 };
 

@@ -283,6 +283,13 @@ TEST_F(MacroStatementTest, SevereStatementsStopTheMacro) {
       {"BUILTIN", "A required operand is missing."},
       {"BUILTIN BUILTIN", "BUILTIN cannot run BUILTIN itself."},
       {"BOUNDS 5 300", ""},
+      {"SHIFT", "A required operand is missing."},
+      {"SHIFT x 1", "x is not valid here."},
+      {"SHIFT ( 0", "Line 0 is not in the data."},
+      {"SHIFT ( 1 0", "0 is not valid here."},
+      {"TJOIN 1 2", "2 is not valid here."},
+      {"TSPLIT 9 1", "Line 9 is not in the data."},
+      {"TFLOW 1 99999", "99999 is not valid here."},
   };
   for (const Case& c : cases) {
     SetLines({"alpha", "beta gamma", "delta"});
@@ -352,6 +359,73 @@ TEST_F(MacroStatementTest, DefineAndBuiltin) {
             kRexxFailed);
   EXPECT_EQ(Lines().at(0), "0");
   EXPECT_EQ(Data(), "alpha|b|delta");
+}
+
+// SHIFT, TFLOW, TSPLIT, TJOIN and TENTER do to the line they name what the
+// line command of the same name does.
+TEST_F(MacroStatementTest, TextStatementsEditTheNamedLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* statements;  // run in order
+    const char* records;     // after
+  };
+  const Case cases[] = {
+      {{"1", "2", "3", "4", "     five"}, "SHIFT ( 5 3", "T d:1 d:2 d:3 d:4 d:  five B"},
+      {{"alpha", "beta"}, "SHIFT ) 1", "T d:  alpha d:beta B"},
+      {{"alpha", "beta"}, "LABEL 2 = .B\nSHIFT ) .B 1", "T d:alpha d: beta B"},
+      {{"   a b", "c"}, "SHIFT < 1 3", "T d:a b d:c B"},
+      {{"a    b", "c"}, "SHIFT > 1 2", "T d:  a    b d:c B"},
+      {{"alpha", "beta gamma", "delta"}, "TSPLIT 2 6", "T d:alpha d:beta d:gamma d:delta B"},
+      {{"alpha", "  beta gamma", "  delta"},
+       "TSPLIT 2 8",
+       "T d:alpha d:  beta d:  gamma d:  delta B"},
+      {{"alpha", "beta", "delta"}, "TJOIN 1", "T d:alpha beta d:delta B"},
+      {{"aa bb", "cc dd", "ee", "", "ff"}, "TFLOW 1 10", "T d:aa bb cc d:dd ee d: d:ff B"},
+      {{"alpha", "beta"}, "TENTER 1 2", "T d:alpha e e d:beta B"},
+  };
+  for (const Case& c : cases) {
+    SetLines(c.lines);
+    std::string body;
+    std::string statements = c.statements;
+    for (size_t start = 0; start <= statements.size();) {
+      size_t end = statements.find('\n', start);
+      if (end == std::string::npos) end = statements.size();
+      body += "\"" + statements.substr(start, end - start) + "\";";
+      start = end + 1;
+    }
+    Lines().clear();
+    EXPECT_EQ(Macro(body + "say rc"), kRexxRan) << c.statements << "\n" << Output();
+    EXPECT_EQ(Output(), "0") << c.statements;
+    EXPECT_EQ(Records(), c.records) << c.statements;
+  }
+  // The last flow's counts: three lines read, two written.
+  SetLines({"aa bb", "cc dd", "ee", "", "ff"});
+  Lines().clear();
+  EXPECT_EQ(Macro("'TFLOW 1 10'; '(R,W) = FLOW_COUNTS'; say r w"), kRexxRan);
+  EXPECT_EQ(Output(), "00000003 00000002");
+}
+
+// The macro's pending line commands run at its MACRO statement, at its
+// PROCESS statement after NOPROCESS, or when a macro that took neither ends.
+TEST_F(MacroStatementTest, LineCommandsRunWhereTheMacroSays) {
+  struct Case {
+    const char* macro;
+    const char* output;  // the line counts the macro saw
+  };
+  const Case cases[] = {
+      {"'MACRO'; '(N) = LINENUM .ZLAST'; say n", "00000002"},
+      {"'MACRO NOPROCESS'; '(N) = LINENUM .ZLAST'; 'PROCESS'; '(M) = LINENUM .ZLAST'; say n m",
+       "00000003 00000002"},
+      {"'MACRO NOPROCESS'; '(N) = LINENUM .ZLAST'; say n", "00000003"},
+  };
+  for (const Case& c : cases) {
+    SetLines({"alpha", "beta gamma", "delta"});
+    ASSERT_TRUE(line_commands_->ParsePrefix(session_->store().LineAt(2), "D"));
+    Lines().clear();
+    EXPECT_EQ(Macro(std::string("!") + c.macro), kRexxRan) << c.macro << "\n" << Output();
+    EXPECT_EQ(Output(), c.output) << c.macro;
+    EXPECT_EQ(Data(), "alpha|delta") << c.macro;
+  }
 }
 
 // SCAN ON replaces &NAME by the macro's variable (else a dialog variable).
