@@ -31,11 +31,14 @@ std::string ReadFile(const std::string& path) {
 class MacroScreenTest : public ::testing::Test {
  protected:
   // Runs the program in the folder (the current folder) on `file`.
-  ScreenRunResult Run(std::vector<std::string> arguments, const std::vector<std::string>& steps) {
+  // `user_files` go to the user's folder (search path #1).
+  ScreenRunResult Run(std::vector<std::string> arguments, const std::vector<std::string>& steps,
+                      std::vector<std::pair<std::string, std::string>> user_files = {}) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
     ScreenRun run;
     run.arguments = std::move(arguments);
+    run.files = std::move(user_files);
     ScreenRunResult result = run.Run(steps);
     std::filesystem::current_path(previous);
     return result;
@@ -79,6 +82,19 @@ TEST_F(MacroScreenTest, InitialMacroOfTheCommandLine) {
   // primary panel comes up.
   folder_.Write("quit.ved", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''done'''; 'ISREDIT END'\n");
   (void)Run({"/Iquit", "data.txt"}, {""});
+  EXPECT_EQ(ReadFile(Path("data.txt")), "done\n");
+  // The profile's IMACRO runs when no /I is given; /I stands in for it.
+  const std::vector<std::pair<std::string, std::string>> profile = {
+      {"_TXT.EPR", "IMACRO PROFMAC\r\n"},
+      {"PROFMAC.VED", "'ISREDIT MACRO'; 'ISREDIT LINE 1 = ''from the profile'''\n"}};
+  const ScreenRunResult from_profile = Run({"data.txt"}, {"", "cancel<Enter>"}, profile);
+  ASSERT_GE(from_profile.snapshots.size(), 1u);
+  EXPECT_NE(from_profile.snapshots[0].find("from the profile"), std::string::npos)
+      << from_profile.snapshots[0];
+  const ScreenRunResult replaced = Run({"/Iinit", "data.txt"}, {"", "cancel<Enter>"}, profile);
+  ASSERT_GE(replaced.snapshots.size(), 1u);
+  EXPECT_NE(replaced.snapshots[0].find("from the initial macro"), std::string::npos)
+      << replaced.snapshots[0];
   EXPECT_EQ(ReadFile(Path("data.txt")), "done\n");
 }
 
