@@ -292,6 +292,10 @@ const Case kCases[] = {
      "",
      "first\nsome words typed and more\nlast\n"},
 
+    // A line command after a colon on the command line goes to the cursor
+    // line, or to the first line shown (here the top marker).
+    {"OnTheCommandLine", "a\n", {{{}, "<Home>:i 2"}}, " ''''''\n ''''''\n 000001 a\n", "", "a\n"},
+
     // Bad input: nothing changes.
     {"UnknownCommand",
      "a\nb\n",
