@@ -2,8 +2,9 @@
 // commands run, then the cleanup pass): DD around the middle half of the
 // lines, CC and A copying a tenth of them into the middle, XX of every line,
 // and showing everything again (F on the group, and RESET's cleanup pass).
-// Each runs at 250,000, 500,000 and 1,000,000 lines, so the time a line can
-// be read off (it is linear: twice the lines, twice the time).
+// The session is made and freed outside the timed part. Each runs at
+// 250,000, 500,000 and 1,000,000 lines, so the time a line can be read off
+// (it is linear: twice the lines, twice the time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,17 +58,17 @@ struct Bench {
 
 void BM_DeleteBlockOfTheMiddleHalf(benchmark::State& state) {
   const auto lines = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<Bench> b;
   for (auto _ : state) {
     state.PauseTiming();
-    Bench b(lines);
-    b.Type(lines / 4 + 1, "DD");
-    b.Type(lines / 4 * 3, "DD");
+    b.reset();
+    b = std::make_unique<Bench>(lines);
+    b->Type(lines / 4 + 1, "DD");
+    b->Type(lines / 4 * 3, "DD");
     state.ResumeTiming();
-    b.Enter();
-    state.PauseTiming();
-    if (b.session->store().DataLineCount() != lines / 2) state.SkipWithError("wrong count");
-    state.ResumeTiming();
+    b->Enter();
   }
+  if (b->session->store().DataLineCount() != lines / 2) state.SkipWithError("wrong count");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DeleteBlockOfTheMiddleHalf)
@@ -80,19 +81,18 @@ BENCHMARK(BM_DeleteBlockOfTheMiddleHalf)
 
 void BM_CopyATenthIntoTheMiddle(benchmark::State& state) {
   const auto lines = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<Bench> b;
   for (auto _ : state) {
     state.PauseTiming();
-    Bench b(lines);
-    b.Type(1, "CC");
-    b.Type(lines / 10, "CC");
-    b.Type(lines / 2, "A");
+    b.reset();
+    b = std::make_unique<Bench>(lines);
+    b->Type(1, "CC");
+    b->Type(lines / 10, "CC");
+    b->Type(lines / 2, "A");
     state.ResumeTiming();
-    b.Enter();
-    state.PauseTiming();
-    if (b.session->store().DataLineCount() != lines + lines / 10)
-      state.SkipWithError("wrong count");
-    state.ResumeTiming();
+    b->Enter();
   }
+  if (b->session->store().DataLineCount() != lines + lines / 10) state.SkipWithError("wrong count");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CopyATenthIntoTheMiddle)
@@ -105,14 +105,18 @@ BENCHMARK(BM_CopyATenthIntoTheMiddle)
 
 void BM_ExcludeEverything(benchmark::State& state) {
   const auto lines = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<Bench> b;
   for (auto _ : state) {
     state.PauseTiming();
-    Bench b(lines);
-    b.Type(1, "XX");
-    b.Type(lines, "XX");
+    b.reset();
+    b = std::make_unique<Bench>(lines);
+    b->Type(1, "XX");
+    b->Type(lines, "XX");
     state.ResumeTiming();
-    b.Enter();
+    b->Enter();
   }
+  if (!b->session->store().NextLine(b->session->store().list().first, LINE_GROUP))
+    state.SkipWithError("nothing excluded");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ExcludeEverything)
@@ -126,24 +130,24 @@ BENCHMARK(BM_ExcludeEverything)
 // F with a count of every line on the group of all lines.
 void BM_ShowEverythingWithF(benchmark::State& state) {
   const auto lines = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<Bench> b;
   for (auto _ : state) {
     state.PauseTiming();
-    Bench b(lines);
-    b.Type(1, "XX");
-    b.Type(lines, "XX");
-    b.Enter();
+    b.reset();
+    b = std::make_unique<Bench>(lines);
+    b->Type(1, "XX");
+    b->Type(lines, "XX");
+    b->Enter();
     const LineHandle group =
-        b.session->store().NextLine(b.session->store().list().first, LINE_GROUP);
+        b->session->store().NextLine(b->session->store().list().first, LINE_GROUP);
     // A prefix field holds six characters; a count of every line goes in
     // through the same parser (as from the command line).
-    b.commands->ParsePrefix(group, "F" + std::to_string(lines));
+    b->commands->ParsePrefix(group, "F" + std::to_string(lines));
     state.ResumeTiming();
-    b.Enter();
-    state.PauseTiming();
-    if (b.session->store().NextLine(b.session->store().list().first, LINE_GROUP))
-      state.SkipWithError("still excluded");
-    state.ResumeTiming();
+    b->Enter();
   }
+  if (b->session->store().NextLine(b->session->store().list().first, LINE_GROUP))
+    state.SkipWithError("still excluded");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ShowEverythingWithF)
@@ -157,15 +161,19 @@ BENCHMARK(BM_ShowEverythingWithF)
 // RESET EXCLUDED: the cleanup pass that dissolves every group.
 void BM_ShowEverythingWithReset(benchmark::State& state) {
   const auto lines = static_cast<uint32_t>(state.range(0));
+  std::unique_ptr<Bench> b;
   for (auto _ : state) {
     state.PauseTiming();
-    Bench b(lines);
-    b.Type(1, "XX");
-    b.Type(lines, "XX");
-    b.Enter();
+    b.reset();
+    b = std::make_unique<Bench>(lines);
+    b->Type(1, "XX");
+    b->Type(lines, "XX");
+    b->Enter();
     state.ResumeTiming();
-    b.session->store().CleanupPass(kResetExcluded);
+    b->session->store().CleanupPass(kResetExcluded);
   }
+  if (b->session->store().NextLine(b->session->store().list().first, LINE_GROUP))
+    state.SkipWithError("still excluded");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ShowEverythingWithReset)
