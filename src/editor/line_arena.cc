@@ -152,6 +152,33 @@ LineHandle LineArena::NewRecordWithText(std::string_view text, const LineRecord&
   return LineHandle(h);
 }
 
+LineHandle LineArena::AppendRecord(std::string_view text, const LineRecord& header, Pin& pin,
+                                   Pin& retired) {
+  if (record_sp_ == 0) return LineHandle();
+  const auto length = static_cast<uint16_t>(text.size());
+  const uint32_t bytes = SlotBytes(length);
+  if (page_ == kNullHandle || page_used_ + bytes > kPageBytes) {
+    if (!NewPage()) return LineHandle();
+  }
+  if (pin.handle != page_ || !pin.page) {
+    retired = std::move(pin);
+    pin.page = MemLocked<uint8_t>(page_);
+    pin.handle = page_;
+    if (!pin.page) return LineHandle();
+    pin.page.modified();
+  }
+  const MemHandle h = page_ + page_used_;
+  page_used_ += bytes;
+  auto* slot = reinterpret_cast<LineSlot*>(pin.page.get() + (h - page_));
+  slot->record = header;
+  slot->record.text = InlineText(LineHandle(h));
+  slot->slot_bytes = bytes;
+  slot->inline_text.capacity = static_cast<uint16_t>(bytes - sizeof(LineSlot));
+  slot->inline_text.length = length;
+  if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
+  return LineHandle(h);
+}
+
 void LineArena::FreeRecord(LineHandle line, bool owned_text) {
   MemLocked<LineSlot> slot(line.raw());
   if (!slot) return;

@@ -75,6 +75,32 @@ class LineArena {
   // form starts from `header` (its text handle is replaced).
   LineHandle NewRecordWithText(std::string_view text);
   LineHandle NewRecordWithText(std::string_view text, const LineRecord& header);
+  // Appending records one after the other (a load). `Pin` keeps the newest
+  // page locked from one append to the next, so that an append takes no
+  // lock of its own; a segment locked through any of its blocks stays where
+  // it is, so every record on the page is reached from the page's address.
+  struct Pin {
+    MemLocked<uint8_t> page;
+    MemHandle handle = kNullHandle;  // the page that `page` locks
+  };
+  // Whether freed slots wait for reuse (appends then take them first and
+  // go through NewRecordWithText).
+  bool has_free_slots() const { return free_chain_ != kNullHandle; }
+  // A record with `text` inline, starting from `header`, in a fresh slot on
+  // the newest page, written through `pin`. When the page is full a new one
+  // is made: the old page's lock moves to `retired` (so that a record on it
+  // can still be reached) and `pin` takes the new page. Null when storage
+  // is short.
+  LineHandle AppendRecord(std::string_view text, const LineRecord& header, Pin& pin, Pin& retired);
+  // The address of `line` when it lies on the page that `pin` holds, else
+  // null. Valid while the pin is held.
+  static LineRecord* PinnedRecord(const Pin& pin, LineHandle line) {
+    if (!pin.page || MemHandleEntry(line.raw()) != MemHandleEntry(pin.handle)) return nullptr;
+    const auto distance = static_cast<int32_t>(MemHandleOffset(line.raw())) -
+                          static_cast<int32_t>(MemHandleOffset(pin.handle));
+    return reinterpret_cast<LineRecord*>(pin.page.get() + distance);
+  }
+
   // Gives a record back: frees its text when that is a block of its own
   // (`owned_text`), then puts the slot on the free chain or, when it is the
   // newest slot, takes it off the page.

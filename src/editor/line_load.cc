@@ -163,38 +163,44 @@ uint16_t EditSession::LoadFile(bool show_progress) {
   uint16_t status = kLoadComplete;
   uint16_t longest = 0;
   uint32_t records = 0;
-  for (;;) {
-    const uint16_t rc = RecRead(file);
-    if (rc != kRecOk) {
-      status =
-          rc == kRecIoError
-              ? (file.system_error == 2 || file.system_error == 110 ? kLoadNotFound : kLoadIoError)
-              : kLoadInvalid;
-      break;
-    }
-    if (!RecHasRecord(file)) break;
-    if (LowMemory()) {
-      status = kLoadPartial;
-      break;
-    }
-    if (host_->InterruptPending()) {
-      status = kLoadInterrupted;
-      break;
-    }
-    const std::string_view text = RecRecordText(file);
-    const bool cut = (file.record_flags & kRecordWasCut) != 0 && kind != kRecFixed;
-    if (!store_.AppendLoadedLine(text, cut ? MARK_ERROR : 0)) {
-      status = LowMemory() ? kLoadPartial : kLoadInvalid;
-      break;
-    }
-    if (cut) ++lines_cut_;
-    longest = std::max<uint16_t>(longest, static_cast<uint16_t>(text.size()));
-    if ((++records & 1023) == 0 && progress) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_refresh >= std::chrono::seconds(2)) {
-        last_refresh = now;
-        host_->ShowProgress(window.Update(records, file.bytes,
-                                          std::chrono::duration<double>(now - started).count()));
+  {
+    // The appender holds locks: it ends before the store is used otherwise.
+    LineStore::Appender appender(store_);
+    for (;;) {
+      const uint16_t rc = RecRead(file);
+      if (rc != kRecOk) {
+        status = rc == kRecIoError
+                     ? (file.system_error == 2 || file.system_error == 110 ? kLoadNotFound
+                                                                           : kLoadIoError)
+                     : kLoadInvalid;
+        break;
+      }
+      if (!RecHasRecord(file)) break;
+      // The manager's page information stays where it is: its flag is read
+      // directly, line by line.
+      if (mm != nullptr && mm->lowmem_signalled != 0) {
+        status = kLoadPartial;
+        break;
+      }
+      if (host_->InterruptPending()) {
+        status = kLoadInterrupted;
+        break;
+      }
+      const std::string_view text = RecRecordText(file);
+      const bool cut = (file.record_flags & kRecordWasCut) != 0 && kind != kRecFixed;
+      if (!appender.Append(text, cut ? MARK_ERROR : 0)) {
+        status = LowMemory() ? kLoadPartial : kLoadInvalid;
+        break;
+      }
+      if (cut) ++lines_cut_;
+      longest = std::max<uint16_t>(longest, static_cast<uint16_t>(text.size()));
+      if ((++records & 1023) == 0 && progress) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_refresh >= std::chrono::seconds(2)) {
+          last_refresh = now;
+          host_->ShowProgress(window.Update(records, file.bytes,
+                                            std::chrono::duration<double>(now - started).count()));
+        }
       }
     }
   }

@@ -679,26 +679,40 @@ bool LineStore::SetMarkerTexts(std::string_view top, std::string_view bottom) {
 // --- Loading -----------------------------------------------------------------
 
 LineHandle LineStore::AppendLoadedLine(std::string_view text, uint16_t kind_marks) {
-  Changed();
-  Rec b(list_.last);
-  if (!b) return LineHandle();
+  return Appender(*this).Append(text, kind_marks);
+}
+
+LineStore::Appender::Appender(LineStore& store) : store_(store), bottom_(store.list_.last) {
+  bottom_.modified();
+}
+
+LineHandle LineStore::Appender::Append(std::string_view text, uint16_t kind_marks) {
+  store_.Changed();
+  if (!bottom_) return LineHandle();
   LineRecord header;
   header.kind = static_cast<uint16_t>(LINE_DATA | kind_marks);
-  header.number = loaded_count_ + 1;
-  header.prev = b->prev;
-  header.next = list_.last;
-  const LineHandle line = arena_.NewRecordWithText(text, header);
+  header.number = store_.loaded_count_ + 1;
+  header.prev = bottom_->prev;
+  header.next = store_.list_.last;
+  LineArena& arena = store_.arena_;
+  const LineHandle line = arena.has_free_slots() ? arena.NewRecordWithText(text, header)
+                                                 : arena.AppendRecord(text, header, pin_, retired_);
   if (!line) return line;
-  {
+  // The line before is nearly always on the page just written to.
+  LineRecord* previous = LineArena::PinnedRecord(pin_, header.prev);
+  if (previous == nullptr) previous = LineArena::PinnedRecord(retired_, header.prev);
+  if (previous != nullptr) {
+    previous->next = line;
+  } else {
     Rec p(header.prev);
     if (!p) return LineHandle();
     p->next = line;
     p.modified();
   }
-  ++loaded_count_;
-  b->prev = line;
-  b->number = loaded_count_;
-  b.modified();
+  retired_ = LineArena::Pin{};
+  ++store_.loaded_count_;
+  bottom_->prev = line;
+  bottom_->number = store_.loaded_count_;
   return line;
 }
 

@@ -199,6 +199,23 @@ class LineStore {
   // Appends a data line with `text` before the bottom record, numbered as
   // the next line; null when storage is short. The caller checks low memory.
   LineHandle AppendLoadedLine(std::string_view text, uint16_t kind_marks = 0);
+  // Appends many lines in a row, as AppendLoadedLine does, with the bottom
+  // record and the newest page of records kept locked from one line to the
+  // next (a whole file costs a lock a page rather than three a line). While
+  // an appender lives, nothing else may change or walk the store.
+  class Appender {
+   public:
+    explicit Appender(LineStore& store);
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    LineHandle Append(std::string_view text, uint16_t kind_marks = 0);
+
+   private:
+    LineStore& store_;
+    MemLocked<LineRecord> bottom_;
+    LineArena::Pin pin_;
+    LineArena::Pin retired_;
+  };
   // Drops the newest loaded line (the one just before the bottom record).
   bool DropLastLoadedLine();
   uint32_t BytesHeld() const { return arena_.BytesHeld(); }

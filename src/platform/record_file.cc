@@ -169,7 +169,7 @@ uint16_t RecStoreRecord(RecordFile& file) {
   if (file.subpool == 0) return kRecOk;
   MemAllocLocked<Cvs> copy(file.subpool, work.text_length);
   if (!copy) return kRecNoStorage;
-  std::memcpy(copy->text(), work.text, work.text_length);
+  std::memcpy(copy->text(), work.record_text, work.text_length);
   copy->length = static_cast<uint16_t>(work.text_length);
   file.record = copy.keep();
   return kRecOk;
@@ -188,7 +188,7 @@ bool RecHasRecord(const RecordFile& file) {
 
 std::string_view RecRecordText(const RecordFile& file) {
   if (!RecHasRecord(file)) return {};
-  return {file.work->text, file.work->text_length};
+  return {file.work->record_text, file.work->text_length};
 }
 
 }  // namespace qved

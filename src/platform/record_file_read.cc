@@ -1,18 +1,19 @@
 // Reading records: the class-table scanner for text lines and the counted
 // reader for fixed-length and length-prefixed records.
 //
-// The scanner copies runs of plain data (class 0) straight from the buffer
-// and stops only at bytes that need attention: a delimiter, a tab, Ctrl-Z, or
-// a byte value not seen before in this file (class 2), whose statistics are
-// taken once before it joins the plain data. After the first few lines of a
-// text file nearly every byte is class 0, so the inner loop is one table
-// lookup per byte.
+// The scanner passes over runs of plain data (class 0) and stops only at
+// bytes that need attention: a delimiter, a tab, Ctrl-Z, or a byte value not
+// seen before in this file (class 2), whose statistics are taken once before
+// it joins the plain data. After the first few lines of a text file nearly
+// every byte is class 0, so the inner loop is the byte scanner of
+// record_file_scan.hh, 32 bytes a step where the processor allows.
 #include <algorithm>
 #include <cstring>
 
 #include "foundation/char_tables.hh"
 #include "platform/os_files.hh"
 #include "platform/record_file.hh"
+#include "platform/record_file_scan.hh"
 #include "platform/record_file_work.hh"
 
 namespace qved {
@@ -42,7 +43,7 @@ void BuildClassTable(const RecordFile& file, RecordFileWork& work) {
 
 // First occurrence of a byte value: its case and control statistics (on its
 // ASCII form for EBCDIC data) and its bit in the characters seen.
-void TakeStatistics(RecordFile& file, const RecordFileWork& work, uint8_t value) {
+void TakeStatistics(RecordFile& file, RecordFileWork& work, uint8_t value) {
   const uint8_t ascii = work.ebcdic ? (*work.to_ascii)[value] : value;
   const char ch = static_cast<char>(ascii);
   if (CharToUpper(ch) != ch) file.state |= kRecSawLower;
@@ -50,20 +51,7 @@ void TakeStatistics(RecordFile& file, const RecordFileWork& work, uint8_t value)
   if (ascii < 0x20 || ascii == 0x7F) file.state |= kRecSawControl;
   file.characters_seen[value >> 3] |= static_cast<uint8_t>(1u << (value & 7));
   work.byte_class[value] = kRecClassData;
-}
-
-// The first byte in [scan, stop) whose class is not plain data, or stop.
-// Unrolled: the loop runs over every byte of the file.
-inline const uint8_t* SkipData(const uint8_t* table, const uint8_t* scan, const uint8_t* stop) {
-  while (stop - scan >= 8) {
-    if (table[scan[0]] | table[scan[1]] | table[scan[2]] | table[scan[3]] | table[scan[4]] |
-        table[scan[5]] | table[scan[6]] | table[scan[7]]) {
-      break;
-    }
-    scan += 8;
-  }
-  while (scan < stop && table[*scan] == kRecClassData) ++scan;
-  return scan;
+  RecBuildScanTables(work);
 }
 
 // Fills the empty buffer from the input. `*got` is false when nothing more
@@ -125,6 +113,12 @@ uint32_t TakeRaw(RecordFile& file, RecordFileWork& work, uint8_t* out, uint32_t 
 
 // One text line. Returns whether a record was read (false: the input ended
 // before any byte of a new line).
+//
+// A line that lies whole in the buffer as it stands (no tab to expand, no
+// refill in its middle) is not copied: `record_text` points at it in the
+// buffer. Only when something breaks that (a refill would overwrite it, a
+// tab expands) is what was read so far copied to the work string, and the
+// rest of the line follows it there.
 bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) {
   uint8_t* const table = work.byte_class;
   const uint32_t limit = work.record_length;
@@ -132,15 +126,26 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
   uint32_t length = 0;
   bool storing = true;  // false once the record is full: the rest of the line is skipped
   bool ended = false;   // a delimiter ended the line
+  // While in place, the line so far is buffer[start, start + length).
+  bool in_place = !work.ebcdic;
+  const uint32_t start = work.pos;
+  const auto to_work_string = [&] {
+    if (!in_place) return;
+    std::memmove(work.text, work.buffer + start, length);
+    in_place = false;
+  };
   for (;;) {
-    if (!Available(file, work, error)) break;
+    if (work.pos == work.fill) {
+      to_work_string();
+      if (!Available(file, work, error)) break;
+    }
     const uint8_t* begin = work.buffer + work.pos;
     const uint8_t* end = work.buffer + work.fill;
     if (storing) {
       const uint8_t* stop = end - begin > limit - length ? begin + (limit - length) : end;
-      const uint8_t* scan = SkipData(table, begin, stop);
+      const uint8_t* scan = RecSkipData(work, begin, stop);
       const uint32_t run = static_cast<uint32_t>(scan - begin);
-      std::memcpy(work.text + length, begin, run);
+      if (!in_place) std::memcpy(work.text + length, begin, run);
       length += run;
       work.pos += run;
       if (scan == stop) {
@@ -148,7 +153,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
         continue;
       }
     } else {
-      const uint8_t* scan = SkipData(table, begin, end);
+      const uint8_t* scan = RecSkipData(work, begin, end);
       if (scan != begin) *cut = true;
       work.pos += static_cast<uint32_t>(scan - begin);
       if (scan == end) continue;
@@ -160,6 +165,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
         TakeStatistics(file, work, value);
         continue;  // now plain data
       case kRecClassTab:
+        to_work_string();
         ++work.pos;
         if (storing) {
           const uint32_t blanks = std::min(tab_width - length % tab_width, limit - length);
@@ -179,16 +185,19 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
       case kRecClassLfCr: {
         ++work.pos;
         const uint8_t partner = value == kCr ? kLf : kCr;
+        if (work.pos == work.fill) to_work_string();
         if (Available(file, work, error) && work.buffer[work.pos] == partner) {
           ++work.pos;
           ended = true;
           break;
         }
         if (*error != kOsOk) break;
-        // A lone half of the pair is data.
+        // A lone half of the pair is data (in place, it already follows
+        // the line in the buffer).
         file.state |= table[value] == kRecClassCrLf ? kRecLoneCr : kRecLoneLf;
         if (storing) {
-          work.text[length++] = static_cast<char>(value);
+          if (!in_place) work.text[length] = static_cast<char>(value);
+          ++length;
           if (length == limit) storing = false;
         } else {
           *cut = true;
@@ -198,6 +207,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
       default: {  // kRecClassCrAny, kRecClassLfAny
         ++work.pos;
         const uint8_t partner = value == kCr ? kLf : kCr;
+        if (work.pos == work.fill) to_work_string();
         if (Available(file, work, error) && work.buffer[work.pos] == partner) ++work.pos;
         ended = true;
         break;
@@ -206,6 +216,7 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
     break;
   }
   work.text_length = length;
+  work.record_text = in_place ? reinterpret_cast<char*>(work.buffer + start) : work.text;
   // An empty line that no delimiter ended is the end of the input.
   return ended || length > 0;
 }
@@ -214,7 +225,6 @@ bool ReadLine(RecordFile& file, RecordFileWork& work, OsCode* error, bool* cut) 
 // which at most the record length are kept. Returns whether a record was read.
 bool ReadCounted(RecordFile& file, RecordFileWork& work, uint32_t expected, OsCode* error,
                  bool* cut) {
-  uint8_t* const table = work.byte_class;
   const uint32_t keep = std::min(expected, work.record_length);
   uint32_t length = 0;
   while (length < keep) {
@@ -222,7 +232,7 @@ bool ReadCounted(RecordFile& file, RecordFileWork& work, uint32_t expected, OsCo
     const uint8_t* begin = work.buffer + work.pos;
     const uint32_t room = std::min(keep - length, work.fill - work.pos);
     const uint8_t* stop = begin + room;
-    const uint8_t* scan = SkipData(table, begin, stop);
+    const uint8_t* scan = RecSkipData(work, begin, stop);
     const uint32_t run = static_cast<uint32_t>(scan - begin);
     std::memcpy(work.text + length, begin, run);
     length += run;
@@ -266,6 +276,8 @@ uint16_t RecOpenRead(RecordFile& file) {
   if (uint16_t rc = RecAllocateWork(file, false)) return rc;
   RecordFileWork& work = *file.work;
   BuildClassTable(file, work);
+  work.vector_scan = RecVectorScanAvailable();
+  RecBuildScanTables(work);
 
   if (file.library_member.handle != kOsNoHandle) {
     work.handle = file.library_member.handle;
@@ -299,6 +311,7 @@ uint16_t RecRead(RecordFile& file) {
   if (work == nullptr || work->writing) return kRecInvalid;
   work->delivered = false;
   work->text_length = 0;
+  work->record_text = work->text;
   file.record = 0;
   file.record_flags = 0;
   if (file.state & kRecAtEnd) return kRecOk;

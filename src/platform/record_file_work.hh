@@ -35,6 +35,13 @@ struct RecordFileWork {
   uint8_t* byte_class = nullptr;  // 256 entries
   uint8_t* buffer = nullptr;
   char* text = nullptr;  // work string, capacity = record length
+  // The record just read: the work string, or a line where it lies in the
+  // buffer when it needed no change (valid until the next read).
+  char* record_text = nullptr;
+  // The class table as the vector scanner reads it (record_file_scan.hh).
+  bool vector_scan = false;
+  uint8_t scan_low[16] = {};
+  uint8_t scan_high[16] = {};
   uint32_t buffer_size = 0;
   uint32_t record_length = 0;
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,41 @@ TEST_F(LineFileTest, RoundTrips) {
     EXPECT_EQ(ReadAll(path), c.out.empty() ? c.in : c.out);
     EXPECT_EQ(host.messages.back(), 168);
   }
+}
+
+// A file of many buffers and pages of records: lines of every length up to
+// a few hundred bytes (longer than the scanner's step, some across buffer
+// refills), bytes of every value but the delimiter, CR LF, no final
+// delimiter. It comes back byte for byte and reads the same backward.
+TEST_F(LineFileTest, LargeFileRoundTripsAndWalksBothWays) {
+  std::mt19937 random(5);
+  std::vector<std::string> lines;
+  std::string content;
+  for (int i = 0; i < 30000; ++i) {
+    std::string line(random() % 300, ' ');
+    for (char& c : line) {
+      do c = static_cast<char>(random());
+      while (c == '\r' || c == '\n' || c == ' ');
+    }
+    lines.push_back(line);
+    content += line;
+    if (i != 29999) content += "\r\n";
+  }
+  const std::string path = folder.Write("large.txt", content);
+  EditSession& s = NewSession(path);
+  ASSERT_EQ(s.LoadFile(false), kLoadComplete);
+  EXPECT_EQ(Lines(), lines);
+  LineStore& store = s.store();
+  std::vector<std::string> backward;
+  for (LineHandle h = store.PrevLine(store.list().last, kMaskData); h && h != store.list().first;
+       h = store.PrevLine(h, kMaskData)) {
+    backward.emplace_back(store.Text(h).view());
+  }
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(backward, lines);
+  EXPECT_EQ(store.DataLineCount(), lines.size());
+  ASSERT_TRUE(s.SaveFile());
+  EXPECT_EQ(ReadAll(path), content);
 }
 
 TEST_F(LineFileTest, PrefixedFormatRoundTrips) {

@@ -1,5 +1,6 @@
 // The line store: links, groups, walks, numbers, the cleanup pass and text
 // changes. Structures are compared as pictures (see line_store_fixture.hh).
+#include <algorithm>
 #include <random>
 
 #include "editor/line_block.hh"
@@ -255,6 +256,61 @@ TEST_F(LineStoreTest, LazyNumbersAgreeWithACountFromScratch) {
       }
     }
   }
+}
+
+// Appending many lines in a row crosses many pages of records; after lines
+// were deleted and reclaimed, appends reuse the freed slots, which lie on
+// earlier pages. Either way the chain reads the same forward and backward,
+// with the right numbers and texts.
+TEST_F(LineStoreTest, AppendedLinesChainAcrossPagesAndReusedSlots) {
+  std::vector<std::string> texts;
+  auto text_of = [](int i) {
+    return std::string(static_cast<size_t>(i % 97), 'a' + i % 26) + std::to_string(i);
+  };
+  {
+    LineStore::Appender appender(store);
+    for (int i = 0; i < 5000; ++i) {
+      texts.push_back(text_of(i));
+      ASSERT_TRUE(appender.Append(texts.back()));
+    }
+  }
+  // Delete every third line and reclaim them: their slots are free again.
+  int index = 0;
+  for (LineHandle h = store.NextLine(store.list().first, kMaskData); h && h != store.list().last;
+       h = store.NextLine(h, kMaskData), ++index) {
+    if (index % 3 == 0) {
+      ASSERT_TRUE(store.DeleteLine(h));
+    }
+  }
+  store.CleanupPass(0);
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i % 3 != 0) kept.push_back(texts[i]);
+  }
+  texts = kept;
+  {
+    LineStore::Appender appender(store);
+    for (int i = 5000; i < 6000; ++i) {
+      texts.push_back(text_of(i));
+      ASSERT_TRUE(appender.Append(texts.back(), i == 5999 ? MARK_ERROR : 0));
+    }
+  }
+  std::vector<std::string> forward, backward;
+  uint32_t number = 0;
+  for (LineHandle h = store.NextLine(store.list().first, kMaskData); h && h != store.list().last;
+       h = store.NextLine(h, kMaskData)) {
+    forward.emplace_back(store.Text(h).view());
+    ASSERT_EQ(store.Number(h), ++number);
+  }
+  for (LineHandle h = store.PrevLine(store.list().last, kMaskData); h && h != store.list().first;
+       h = store.PrevLine(h, kMaskData)) {
+    backward.emplace_back(store.Text(h).view());
+  }
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(forward, texts);
+  EXPECT_EQ(backward, texts);
+  EXPECT_EQ(store.DataLineCount(), texts.size());
+  EXPECT_NE(store.Kind(store.PrevLine(store.list().last, kMaskData)) & MARK_ERROR, 0);
 }
 
 }  // namespace
