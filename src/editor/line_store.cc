@@ -241,7 +241,13 @@ LineHandle LineStore::NextLine(LineHandle line, uint16_t mask) const {
     if (!step) return LineHandle();
     LineHandle step_next, step_prev, step_first, step_last;
     uint16_t step_kind;
-    {
+    if (step == walked_ahead_.handle && walked_ahead_.epoch == epoch_) {
+      step_next = walked_ahead_.next;
+      step_prev = walked_ahead_.prev;
+      step_first = walked_ahead_.group_first;
+      step_last = walked_ahead_.group_last;
+      step_kind = walked_ahead_.kind;
+    } else {
       Rec r(step);
       if (!r) return LineHandle();
       step_next = r->next;
@@ -249,6 +255,17 @@ LineHandle LineStore::NextLine(LineHandle line, uint16_t mask) const {
       step_first = r->group_first;
       step_last = r->group_last;
       step_kind = r->kind;
+      // The record after it usually lies on the same page, which this lock
+      // holds in place: its links are read now, so that the next step takes
+      // no lock of its own.
+      if (step_next && MemHandleEntry(step_next.raw()) == MemHandleEntry(step.raw())) {
+        const auto distance = static_cast<int32_t>(MemHandleOffset(step_next.raw())) -
+                              static_cast<int32_t>(MemHandleOffset(step.raw()));
+        const LineRecord& after =
+            *reinterpret_cast<const LineRecord*>(reinterpret_cast<const char*>(r.get()) + distance);
+        walked_ahead_ = Links{step_next,        after.next, after.prev, after.group_first,
+                              after.group_last, epoch_,     after.kind};
+      }
     }
     // Leaving a group's last member brings the walk back to the group
     // record, which was visited on the way in.

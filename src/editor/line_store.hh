@@ -268,6 +268,9 @@ class LineStore {
   LineList list_;
   uint32_t epoch_ = 1;
   mutable Links last_walked_;
+  // The links of the record after the one a forward walk last locked, when
+  // that lock could reach it (the same page).
+  mutable Links walked_ahead_;
   friend class ChangeScope;
   LineJournal* journal_ = nullptr;
   LineObserver* observer_ = nullptr;

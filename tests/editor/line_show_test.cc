@@ -51,5 +51,18 @@ TEST_F(LineShowTest, SplitGroupsKeepTheirNumbers) {
   EXPECT_EQ(store.LineAt(4), lines[3]);
 }
 
+// A walk that stood on the line goes on from where the line now is: past
+// it comes the new group of the members after it, not its old neighbour.
+TEST_F(LineShowTest, AWalkGoesOnFromTheShownLine) {
+  auto lines = Load({"a", "b", "c", "d", "e"});
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(store.ExcludeLine(lines[i]));
+  ASSERT_EQ(store.NextLine(lines[1], kMaskData), lines[2]);
+  ASSERT_TRUE(store.ShowLine(lines[2]));
+  const LineHandle after = store.NextLine(lines[2], kMaskAny);
+  EXPECT_NE(store.Kind(after) & LINE_GROUP, 0);
+  EXPECT_EQ(store.GroupFirst(after), lines[3]);
+  EXPECT_EQ(store.NextLine(lines[2], kMaskShownData), lines[4]);
+}
+
 }  // namespace
 }  // namespace qved::testing
