@@ -1,7 +1,8 @@
 // Fuzzes the terminal key decoder with what a terminal (or a paste, or line
 // noise) may send: the input is the byte stream, where 0xFF n stands for a
 // pause of n * 4 milliseconds. Every read ends, every key it gives has a
-// code, and the decoder never holds back more bytes than it was given.
+// code, every mouse report lies on the screen's 16-bit grid with a real
+// button, and the decoder never holds back more bytes than it was given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "platform/terminal_keys.hh"
+#include "platform/terminal_mouse.hh"
 #include "platform/terminal_sequences.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,8 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t reads = 0; !items.empty() || decoder.HasPending(); ++reads) {
     if (reads > size + 1) std::abort();  // a read that made no progress
     qved::PcKey key;
-    if (decoder.Next(source, key, true) == qved::DecodeResult::kKey && key.code == 0) std::abort();
+    const qved::DecodeResult r = decoder.Next(source, key, true);
+    if (r == qved::DecodeResult::kKey && key.code == 0) std::abort();
+    if (r == qved::DecodeResult::kMouse) {
+      const qved::MouseEvent& m = decoder.mouse();
+      if (m.button > 2 || static_cast<int>(m.action) > 3) std::abort();
+      if (m.row == 0xFFFF || m.col == 0xFFFF) std::abort();
+    }
   }
-  (void)qved::DecodeEscapeSequence(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)qved::DecodeEscapeSequence(text);
+  qved::MouseEvent event;
+  (void)qved::DecodeMouseSequence(text, &event);
+  if (size >= 3) (void)qved::DecodeX10Mouse(data[0], data[1], data[2], &event);
   return 0;
 }

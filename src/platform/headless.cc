@@ -34,33 +34,76 @@ void HeadlessTerminal::Resize(uint16_t rows, uint16_t cols) {
   notice_ = false;
 }
 
+namespace {
+
+// "A,B" as two numbers.
+bool NumberPair(std::string_view text, char separator, unsigned* a, unsigned* b) {
+  const size_t at = text.find(separator);
+  if (at == std::string_view::npos) return false;
+  const char* end = text.data() + text.size();
+  return std::from_chars(text.data(), text.data() + at, *a).ptr == text.data() + at &&
+         std::from_chars(text.data() + at + 1, end, *b).ptr == end;
+}
+
+struct ScriptEvent {
+  std::string_view name;  // with "<" and the blank
+  bool resize;
+  MouseEvent::Action action;
+};
+constexpr ScriptEvent kScriptEvents[] = {
+    {"<Resize ", true, MouseEvent::Action::kPress},
+    {"<Click ", false, MouseEvent::Action::kPress},
+    {"<Release ", false, MouseEvent::Action::kRelease},
+    {"<WheelUp ", false, MouseEvent::Action::kWheelUp},
+    {"<WheelDown ", false, MouseEvent::Action::kWheelDown},
+};
+
+}  // namespace
+
 bool HeadlessTerminal::Type(std::string_view script, std::string* error) {
-  static constexpr std::string_view kResize = "<Resize ";
   std::vector<Entry> entries;
   while (!script.empty()) {
-    const size_t at = script.find(kResize);
+    // The first event in what is left; the keys before it.
+    size_t at = std::string_view::npos;
+    const ScriptEvent* event = nullptr;
+    for (const ScriptEvent& e : kScriptEvents) {
+      const size_t found = script.find(e.name);
+      if (found < at) {
+        at = found;
+        event = &e;
+      }
+    }
     std::vector<PcKey> keys;
     if (!ParseKeyScript(script.substr(0, at), keys, error)) return false;
-    for (const PcKey& k : keys) entries.push_back({k, 0, 0});
+    for (const PcKey& k : keys) entries.push_back({k, 0, 0, false, {}});
     if (at == std::string_view::npos) break;
     const size_t close = script.find('>', at);
-    const std::string_view size = script.substr(
-        at + kResize.size(),
-        close == std::string_view::npos ? std::string_view::npos : close - at - kResize.size());
-    unsigned cols = 0, rows = 0;
-    const size_t x = size.find('x');
-    const bool good = close != std::string_view::npos && x != std::string_view::npos &&
-                      std::from_chars(size.data(), size.data() + x, cols).ptr == size.data() + x &&
-                      std::from_chars(size.data() + x + 1, size.data() + size.size(), rows).ptr ==
-                          size.data() + size.size() &&
-                      rows > 0 && cols > 0 && rows <= 255 && cols <= 1000;
+    const size_t from = at + event->name.size();
+    const std::string_view operand = script.substr(
+        from, close == std::string_view::npos ? std::string_view::npos : close - from);
+    unsigned a = 0, b = 0;
+    bool good = close != std::string_view::npos;
+    Entry entry{PcKey{}, 0, 0, false, {}};
+    if (event->resize) {
+      // COLSxROWS
+      good = good && NumberPair(operand, 'x', &a, &b) && b > 0 && a > 0 && b <= 255 && a <= 1000;
+      entry.rows = static_cast<uint16_t>(b);
+      entry.cols = static_cast<uint16_t>(a);
+    } else {
+      // ROW,COL, 0-based
+      good = good && NumberPair(operand, ',', &a, &b) && a < 1000 && b < 1000;
+      entry.mouse = true;
+      entry.event.action = event->action;
+      entry.event.row = static_cast<uint16_t>(a);
+      entry.event.col = static_cast<uint16_t>(b);
+    }
     if (!good) {
       if (error)
         *error = std::string(
             script.substr(at, close == std::string_view::npos ? close : close - at + 1));
       return false;
     }
-    entries.push_back({PcKey{}, static_cast<uint16_t>(rows), static_cast<uint16_t>(cols)});
+    entries.push_back(entry);
     script.remove_prefix(close + 1);
   }
   keys_.insert(keys_.end(), entries.begin(), entries.end());
@@ -156,8 +199,13 @@ KeyRead HeadlessTerminal::Read(PcKey& key, bool wait) {
     return KeyRead::kResized;
   }
   if (keys_.empty()) return wait ? KeyRead::kEnded : KeyRead::kNone;
-  key = keys_.front().key;
+  const Entry e = keys_.front();
   keys_.pop_front();
+  if (e.mouse) {
+    mouse_ = e.event;
+    return KeyRead::kMouse;
+  }
+  key = e.key;
   shift_ = key.shift;
   return KeyRead::kKey;
 }
@@ -165,6 +213,10 @@ KeyRead HeadlessTerminal::Read(PcKey& key, bool wait) {
 KeyRead HeadlessTerminal::Peek(PcKey& key) {
   if (resize_pending_ || (!keys_.empty() && keys_.front().rows != 0)) return KeyRead::kResized;
   if (keys_.empty()) return KeyRead::kNone;
+  if (keys_.front().mouse) {
+    mouse_ = keys_.front().event;
+    return KeyRead::kMouse;
+  }
   key = keys_.front().key;
   return KeyRead::kKey;
 }

@@ -23,9 +23,12 @@ class HeadlessTerminal : public Screen, public KeyInput {
 
   // Queues the keys of a key script (see ParseKeyScript). The script may
   // also hold "<Resize COLSxROWS>": the size changes when the reads reach
-  // that point. False on a bad key name, with nothing queued.
+  // that point; and mouse reports at a 0-based screen cell: "<Click R,C>"
+  // (the left button pressed), "<Release R,C>", "<WheelUp R,C>" and
+  // "<WheelDown R,C>". False on a bad key name, with nothing queued.
   bool Type(std::string_view script, std::string* error = nullptr);
-  void Type(PcKey key) { keys_.push_back({key, 0, 0}); }
+  void Type(PcKey key) { keys_.push_back({key, 0, 0, false, {}}); }
+  void Type(const MouseEvent& event) { keys_.push_back({PcKey{}, 0, 0, true, event}); }
   // Lines for `ReadLine`.
   void TypeLine(std::string line) { lines_.push_back(std::move(line)); }
   size_t PendingKeys() const { return keys_.size(); }
@@ -60,20 +63,24 @@ class HeadlessTerminal : public Screen, public KeyInput {
   KeyRead Read(PcKey& key, bool wait) override;
   KeyRead Peek(PcKey& key) override;
   uint16_t ShiftState() override { return shift_; }
+  MouseEvent LastMouse() const override { return mouse_; }
   bool ReadLine(std::string& line) override;
 
  private:
   VideoMode mode_;
   uint16_t cols_;
   std::vector<uint8_t> cells_;
-  // A key, or (rows nonzero) a change of size.
+  // A key, a change of size (rows nonzero) or a mouse report.
   struct Entry {
     PcKey key;
     uint16_t rows, cols;
+    bool mouse;
+    MouseEvent event;
   };
   std::deque<Entry> keys_;
   std::deque<std::string> lines_;
   uint16_t shift_ = 0;
+  MouseEvent mouse_;
   uint16_t cursor_row_ = 0, cursor_col_ = 0;
   int cursor_shape_ = 0;
   int beeps_ = 0;

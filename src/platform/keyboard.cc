@@ -17,6 +17,7 @@ struct KeybdState {
   bool too_small = false;  // the screen shows the size notice
   bool have_last = false;
   PcKey last;
+  MouseEvent mouse;
 };
 KeybdState g_kbd;
 
@@ -49,6 +50,14 @@ KeybdCode ReadKey(KeyRecord* record, bool wait) {
       g_kbd.too_small = false;
       record->code = 0;
       return KEYBD_RESIZED;
+    }
+    if (got == KeyRead::kMouse) {
+      // At the size notice there is no screen to point at.
+      if (g_kbd.too_small) continue;
+      g_kbd.mouse = input->LastMouse();
+      record->code = 0;
+      record->shift = g_kbd.mouse.shift;
+      return KEYBD_MOUSE;
     }
     if (g_kbd.too_small) {
       // A key typed at the notice has no screen to act on.
@@ -134,6 +143,9 @@ KeybdCode KeybdTest(KeyRecord* record) {
     case KeyRead::kResized:
       record->code = 0;
       return trace.exit(KEYBD_RESIZED);
+    case KeyRead::kMouse:
+      record->code = 0;
+      return trace.exit(KEYBD_MOUSE);
     case KeyRead::kEnded:
       return trace.exit(KEYBD_SYSERR);
   }
@@ -163,7 +175,8 @@ KeybdCode KeybdPurge() {
   KeyInput* input = ActiveKeyInput();
   if (g_kbd.nesting == 0 || input == nullptr) return trace.exit(KEYBD_NOTINIT);
   PcKey key;
-  while (input->Read(key, false) == KeyRead::kKey) {
+  for (KeyRead r = input->Read(key, false); r == KeyRead::kKey || r == KeyRead::kMouse;
+       r = input->Read(key, false)) {
   }
   return trace.exit(KEYBD_OK);
 }
@@ -188,6 +201,10 @@ KeybdCode KeybdLine(Cvs* buffer) {
   std::memcpy(buffer->text(), line.data(), n);
   buffer->length = static_cast<uint16_t>(n);
   return trace.exit(KEYBD_OK);
+}
+
+MouseEvent KeybdMouse() {
+  return g_kbd.mouse;
 }
 
 bool KeybdBusy() {

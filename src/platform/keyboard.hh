@@ -15,6 +15,8 @@
 // the screen is smaller than 80 columns or 4 rows, the read shows a notice
 // saying so instead, holds on, and drops typed keys with a beep; the
 // caller hears of the change once the screen is large enough again.
+// A mouse report (a click or the wheel, where the terminal sends them) ends
+// a read with KEYBD_MOUSE and no key; `KeybdMouse` tells what it was.
 // KEYBD_SYSERR from a read means input has ended for good: the terminal is
 // gone, or a hangup or termination signal came (OsHangupPending).
 #include <cstdint>
@@ -40,6 +42,7 @@ inline constexpr KeybdCode KEYBD_BADREC = 0x302;   // the record's length word i
 inline constexpr KeybdCode KEYBD_SYSERR = 0x303;   // the terminal failed or cannot do it
 inline constexpr KeybdCode KEYBD_NOKEY = 0x304;    // KeybdCond/KeybdTest: no key is waiting
 inline constexpr KeybdCode KEYBD_RESIZED = 0x305;  // no key: the screen changed size
+inline constexpr KeybdCode KEYBD_MOUSE = 0x306;    // no key: a mouse report (KeybdMouse)
 
 // Synthesised codes of lone Ctrl and Alt taps (never produced on a terminal).
 inline constexpr uint16_t kKeyLeftCtrlAlone = 0xB800;
@@ -61,6 +64,9 @@ inline constexpr uint16_t kKeyRightAltAlone = 0xBB00;
 [[nodiscard]] KeybdCode KeybdPurgeDup();                                      // 0x30B
 // Reads a line with echo into `buffer` (truncated at its capacity).
 [[nodiscard]] KeybdCode KeybdLine(Cvs* buffer);  // 0x30C
+
+// The mouse report of the last read that answered KEYBD_MOUSE.
+MouseEvent KeybdMouse();
 
 // True while a read is in progress (the Ctrl+Break handler leaves the
 // keyboard alone then).

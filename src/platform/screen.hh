@@ -81,9 +81,22 @@ inline constexpr uint16_t kShiftLeftAlt = 0x0200;
 inline constexpr uint16_t kShiftRightCtrl = 0x0400;
 inline constexpr uint16_t kShiftRightAlt = 0x0800;
 
+// A report of the mouse, from a terminal that sends them: a button pressed
+// or released, or the wheel turned, over a screen cell (0-based row and
+// column). Motion is never reported.
+struct MouseEvent {
+  enum class Action : uint8_t { kPress, kRelease, kWheelUp, kWheelDown };
+  Action action = Action::kPress;
+  uint8_t button = 0;  // kPress, kRelease: 0 left, 1 middle, 2 right
+  uint16_t row = 0, col = 0;
+  uint16_t shift = 0;  // kShiftLeft, kShiftCtrl and kShiftAlt held with it
+  bool operator==(const MouseEvent&) const = default;
+};
+
 // What a read of the key input brought.
 enum class KeyRead : uint8_t {
   kKey,      // a key, in the PcKey
+  kMouse,    // a mouse report, in LastMouse()
   kNone,     // no key is waiting (only without wait)
   kResized,  // the screen changed size: Mode() has the new one, the screen
              // is blank and the whole image must be shown again
@@ -99,12 +112,15 @@ class KeyInput {
   // nothing is waiting; with `wait` true never returns kNone.
   virtual KeyRead Read(PcKey& key, bool wait) = 0;
 
-  // As Read without wait, but a key stays waiting; a pending resize is
-  // reported and stays pending too.
+  // As Read without wait, but a key stays waiting; a pending resize or
+  // mouse report is reported and stays pending too.
   virtual KeyRead Peek(PcKey& key) = 0;
 
   // The shift state of the last key read.
   virtual uint16_t ShiftState() = 0;
+
+  // The mouse report of the last read that answered KeyRead::kMouse.
+  virtual MouseEvent LastMouse() const { return {}; }
 
   // Reads a line with echo, for use before the full screen is set up.
   // False at end of input.

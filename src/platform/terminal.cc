@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/cp437.hh"
 #include "platform/os_console.hh"
 #include "platform/os_hangup.hh"
+#include "platform/terminal_mouse.hh"
 #include "platform/terminal_signals.hh"
 #include "platform/terminal_type.hh"
 
@@ -46,6 +48,7 @@ void BellHook() {
 // back in the mode the shell expects.
 void ClearForAbortHook() {
   if (g_hooked == nullptr) return;
+  g_hooked->MouseReporting(false);
   attrset(A_NORMAL);
   bkgdset(' ' | A_NORMAL);
   erase();
@@ -79,6 +82,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   t->screen_ = screen;
   t->in_fd_ = fileno(in);
   t->out_fd_ = fileno(out);
+  t->out_ = out;
   raw();
   // Ctrl+C still interrupts (the abort flag's signal); the quit and suspend
   // characters stay plain keys.
@@ -103,6 +107,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   t->SetUpColours();
   t->AddTerminfoKeys();
   curs_set(1);
+  t->MouseReporting(true);
   g_hooked = t.get();
   OsTerminalHooks hooks;
   hooks.suspend = &SuspendHook;
@@ -124,6 +129,7 @@ Terminal::~Terminal() {
     if (OsCurrentTerminalHooks().suspend == &SuspendHook) OsSetTerminalHooks(OsTerminalHooks{});
   }
   if (screen_ != nullptr) {
+    MouseReporting(false);
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));
   }
@@ -158,6 +164,7 @@ void Terminal::SetUpColours() {
 }
 
 void Terminal::Suspend() {
+  MouseReporting(false);
   endwin();
   StopsAsTheShellExpects(true);
 }
@@ -165,9 +172,28 @@ void Terminal::Suspend() {
 void Terminal::Resume() {
   StopsAsTheShellExpects(false);
   refresh();
-  // Keypad transmit mode was left with the terminal.
+  // Keypad transmit mode and mouse reports were left with the terminal.
   keypad(stdscr, TRUE);
+  MouseReporting(true);
   ForgetShown();
+}
+
+void Terminal::MouseReporting(bool on) {
+  if (out_ == nullptr || on == mouse_on_) return;
+  const std::string_view text = on ? kMouseReportingOn : kMouseReportingOff;
+  std::fflush(out_);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(out_fd_, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the terminal is gone
+    }
+  }
+  mouse_on_ = on;
 }
 
 void Terminal::ForgetShown() {

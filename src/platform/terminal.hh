@@ -8,6 +8,11 @@
 // TerminalKeyDecoder (terminal_keys.hh), which knows the sequences of the
 // common terminals whatever their description says.
 //
+// While it is open the terminal reports the mouse (terminal_mouse.hh):
+// clicks and the wheel arrive as KeyRead::kMouse. Reporting is switched
+// off whenever the terminal is handed back (Suspend, a stop, the abort
+// path, the end) and on again when it is taken back.
+//
 // Signals while the terminal is open: a change of size (SIGWINCH) ends the
 // waiting read with KeyRead::kResized; a stop (SIGTSTP, SIGSTOP) gives the
 // terminal back to the shell and, on continuing, takes it again, keypad mode
@@ -44,6 +49,9 @@ class Terminal : public Screen, public KeyInput {
   // again afterwards; the whole screen is sent again on the next Show.
   void Suspend();
   void Resume();
+  // Asks the terminal for mouse reports, or stops them (done here when the
+  // terminal is handed over and taken back; the abort path stops them).
+  void MouseReporting(bool on);
 
   // Screen
   VideoMode Mode() override;
@@ -58,6 +66,7 @@ class Terminal : public Screen, public KeyInput {
   KeyRead Read(PcKey& key, bool wait) override;
   KeyRead Peek(PcKey& key) override;
   uint16_t ShiftState() override { return shift_; }
+  MouseEvent LastMouse() const override { return mouse_; }
   bool ReadLine(std::string& line) override;
 
   // Rows sent to the terminal so far (for tests of the row diff).
@@ -89,7 +98,11 @@ class Terminal : public Screen, public KeyInput {
   bool notice_ = false;
   bool input_ended_ = false;
   bool have_peeked_ = false;
+  KeyRead peeked_kind_ = KeyRead::kKey;  // kKey or kMouse
   PcKey peeked_;
+  MouseEvent mouse_;
+  bool mouse_on_ = false;
+  FILE* out_ = nullptr;
   TerminalKeyDecoder decoder_;
   int in_fd_ = 0, out_fd_ = 1;
   uint8_t buffer_[4096];

@@ -159,6 +159,7 @@ bool Terminal::TakeEvent(KeyRead& event) {
 // The suspend signal: the terminal goes back to the shell's modes, the
 // process stops, and when it is continued the terminal is taken again.
 void Terminal::StopForShell() {
+  MouseReporting(false);
   endwin();
   StopProcess();
   (void)TakeContinued();
@@ -173,6 +174,7 @@ void Terminal::Reenter() {
   if (!isendwin()) reset_prog_mode();
   refresh();
   keypad(stdscr, TRUE);
+  MouseReporting(true);
   clearok(curscr, TRUE);
   refresh();
   winsize size{};
@@ -200,6 +202,7 @@ KeyRead Terminal::Read(PcKey& key, bool wait) {
   }
   if (have_peeked_) {
     have_peeked_ = false;
+    if (peeked_kind_ == KeyRead::kMouse) return KeyRead::kMouse;
     key = peeked_;
     shift_ = key.shift;
     return KeyRead::kKey;
@@ -214,6 +217,9 @@ KeyRead Terminal::Read(PcKey& key, bool wait) {
         key = k;
         shift_ = k.shift;
         return KeyRead::kKey;
+      case DecodeResult::kMouse:
+        mouse_ = decoder_.mouse();
+        return KeyRead::kMouse;
       case DecodeResult::kUnmappable:
         Beep();
         continue;
@@ -234,9 +240,11 @@ KeyRead Terminal::Peek(PcKey& key) {
     if (OsHangupPending() || input_ended_) return KeyRead::kEnded;
     const KeyRead r = Read(peeked_, false);
     if (r == KeyRead::kResized) resize_waiting_ = true;
-    if (r != KeyRead::kKey) return r;
+    if (r != KeyRead::kKey && r != KeyRead::kMouse) return r;
     have_peeked_ = true;
+    peeked_kind_ = r;
   }
+  if (peeked_kind_ == KeyRead::kMouse) return KeyRead::kMouse;
   key = peeked_;
   return KeyRead::kKey;
 }

@@ -57,6 +57,32 @@ PcKey TerminalKeyDecoder::Lookup(const std::string& sequence, int extra_mods) co
   return DecodeEscapeSequence(sequence, extra_mods);
 }
 
+DecodeResult TerminalKeyDecoder::Complete(const ByteSource& source, const std::string& sequence,
+                                          int extra_mods, PcKey& key) {
+  // A form of the terminal's own description wins (ESC [ M is F1 on some
+  // consoles).
+  if (extra_mods == 0 && added_.count(sequence) != 0) {
+    key = added_.at(sequence);
+    return DecodeResult::kKey;
+  }
+  MouseDecode mouse = MouseDecode::kNotMouse;
+  if (sequence == "[M") {
+    int bytes[3];
+    for (int& b : bytes) {
+      b = Get(source, timing_.sequence_ms);
+      if (b < 0) return DecodeResult::kNone;
+    }
+    mouse = DecodeX10Mouse(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]),
+                           static_cast<uint8_t>(bytes[2]), &mouse_);
+  } else {
+    mouse = DecodeMouseSequence(sequence, &mouse_);
+  }
+  if (mouse == MouseDecode::kEvent) return DecodeResult::kMouse;
+  if (mouse == MouseDecode::kIgnored) return DecodeResult::kNone;
+  key = Lookup(sequence, extra_mods);
+  return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
+}
+
 DecodeResult TerminalKeyDecoder::Next(const ByteSource& source, PcKey& key, bool wait) {
   for (;;) {
     const int b = Get(source, wait ? -1 : 0);
@@ -75,10 +101,11 @@ DecodeResult TerminalKeyDecoder::Next(const ByteSource& source, PcKey& key, bool
       // known key's tail is that key, anything else is typed as it stands.
       std::string sequence;
       if (ReadSequence(source, static_cast<char>(b), sequence) == SequenceRead::kComplete) {
-        const PcKey late = Lookup(sequence, 0);
-        if (late.code != 0) {
-          key = late;
-          return DecodeResult::kKey;
+        if (sequence == "[M" || Lookup(sequence, 0).code != 0 ||
+            DecodeMouseSequence(sequence, &mouse_) != MouseDecode::kNotMouse) {
+          const DecodeResult r = Complete(source, sequence, 0, key);
+          if (r != DecodeResult::kNone) return r;
+          continue;
         }
       }
       PushBack(sequence.substr(1));
@@ -146,10 +173,7 @@ DecodeResult TerminalKeyDecoder::AfterEscape(const ByteSource& source, PcKey& ke
       std::string sequence;
       const SequenceRead r = ReadSequence(source, static_cast<char>(d), sequence);
       if (r == SequenceRead::kBroken) return DecodeResult::kNone;
-      if (r == SequenceRead::kComplete) {
-        key = Lookup(sequence, kModAlt);
-        return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
-      }
+      if (r == SequenceRead::kComplete) return Complete(source, sequence, kModAlt, key);
       PushBack(sequence);
     } else if (d >= 0) {
       pending_.push_front(static_cast<uint8_t>(d));
@@ -167,8 +191,7 @@ DecodeResult TerminalKeyDecoder::AfterEscape(const ByteSource& source, PcKey& ke
     // An unknown or broken sequence is dropped whole: it never turns into
     // keys it was not.
     if (r == SequenceRead::kBroken) return DecodeResult::kNone;
-    key = Lookup(sequence, 0);
-    return key.code != 0 ? DecodeResult::kKey : DecodeResult::kNone;
+    return Complete(source, sequence, 0, key);
   }
   if (const auto it = added_.find(std::string(1, static_cast<char>(c))); it != added_.end()) {
     key = it->second;

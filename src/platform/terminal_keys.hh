@@ -18,7 +18,9 @@
 //
 // Sequences are decoded by DecodeEscapeSequence (terminal_sequences.hh);
 // sequences the terminal's description adds (AddSequence) are looked up
-// first, for terminals with forms of their own.
+// first, for terminals with forms of their own. Mouse reports
+// (terminal_mouse.hh) are told apart by their form and never typed as
+// text, whether they make an event or not.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "platform/screen.hh"
+#include "platform/terminal_mouse.hh"
 
 namespace qved {
 
@@ -40,6 +43,7 @@ enum class DecodeResult {
   kNone,         // nothing arrived (a poll), or what arrived made no key
   kInterrupted,  // the wait for the first byte was interrupted (see ByteSource)
   kUnmappable,   // a character the code page does not have: the caller beeps
+  kMouse,        // a mouse report, in `mouse()`
 };
 
 class TerminalKeyDecoder {
@@ -65,6 +69,9 @@ class TerminalKeyDecoder {
   // Bytes read but not yet decoded.
   bool HasPending() const { return !pending_.empty(); }
 
+  // The report of the last read that answered kMouse.
+  const MouseEvent& mouse() const { return mouse_; }
+
  private:
   int Get(const ByteSource& source, int timeout_ms);
   void PushBack(const std::string& bytes);
@@ -76,6 +83,10 @@ class TerminalKeyDecoder {
   // time, kBroken when it broke off or never ended.
   SequenceRead ReadSequence(const ByteSource& source, char intro, std::string& sequence);
   PcKey Lookup(const std::string& sequence, int extra_mods) const;
+  // A complete sequence (after ESC): a mouse report (the three bytes of
+  // the oldest form are read here), else a key; kNone when it is neither.
+  DecodeResult Complete(const ByteSource& source, const std::string& sequence, int extra_mods,
+                        PcKey& key);
   int64_t Now() const;
 
   DecoderTiming timing_;
@@ -83,6 +94,7 @@ class TerminalKeyDecoder {
   std::deque<uint8_t> pending_;
   std::map<std::string, PcKey> added_;
   int64_t lone_escape_at_ = -1;  // when a timed-out Esc was delivered
+  MouseEvent mouse_;
 };
 
 }  // namespace qved

@@ -128,8 +128,9 @@ int RunDemo() {
       (void)DpsShow(2);
       KeyRecord key;
       const KeybdCode rc = KeybdRead(&key);
-      // A new size is laid out at the top of the loop before any key.
-      if (rc == KEYBD_RESIZED) continue;
+      // A new size is laid out at the top of the loop before any key; the
+      // demonstration does nothing with the mouse.
+      if (rc == KEYBD_RESIZED || rc == KEYBD_MOUSE) continue;
       if (rc != KEYBD_OK) break;
       if (key.code == kF3) break;
       if (key.code == kEnter || key.code == kNumEnter) {

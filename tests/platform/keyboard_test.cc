@@ -238,6 +238,40 @@ TEST_F(KeyboardTest, ResizesComeFirstAndASmallScreenHoldsKeysBack) {
   SetActiveScreen(nullptr);
 }
 
+// Clicks and the wheel end a read with no key; the report says what and
+// where. A purge drops them with the keys; at the size notice they are
+// dropped silently.
+TEST_F(KeyboardTest, MouseReportsBetweenKeys) {
+  SetActiveScreen(&keys_);
+  ASSERT_EQ(KeybdInit(), KEYBD_OK);
+  ASSERT_TRUE(keys_.Type("a<Click 3,17><WheelDown 5,0>b"));
+  KeyRecord record;
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(KeybdTest(&record), KEYBD_MOUSE);
+  EXPECT_EQ(KeybdRead(&record), KEYBD_MOUSE);
+  EXPECT_EQ(record.code, 0);
+  EXPECT_EQ(KeybdMouse(), (MouseEvent{MouseEvent::Action::kPress, 0, 3, 17, 0}));
+  EXPECT_EQ(KeybdCond(&record), KEYBD_MOUSE);
+  EXPECT_EQ(KeybdMouse().action, MouseEvent::Action::kWheelDown);
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(record.code, 0x3062);
+
+  ASSERT_TRUE(keys_.Type("<Click 1,1>x<WheelUp 1,1>"));
+  ASSERT_EQ(KeybdPurge(), KEYBD_OK);
+  EXPECT_EQ(keys_.PendingKeys(), 0u);
+
+  ASSERT_TRUE(keys_.Type("<Resize 60x3><Click 1,1><Resize 80x8>c"));
+  EXPECT_EQ(KeybdRead(&record), KEYBD_RESIZED);
+  ASSERT_EQ(KeybdRead(&record), KEYBD_OK);
+  EXPECT_EQ(record.code, 0x2E63);
+  EXPECT_EQ(keys_.Beeps(), 0);
+
+  std::string error;
+  EXPECT_FALSE(keys_.Type("<Click 3>", &error));
+  EXPECT_EQ(error, "<Click 3>");
+  SetActiveScreen(nullptr);
+}
+
 TEST_F(KeyboardTest, LineIsTruncatedAtTheCapacity) {
   ASSERT_EQ(KeybdInit(), KEYBD_OK);
   keys_.TypeLine("a long answer");

@@ -221,6 +221,61 @@ TEST(TerminalKeysTest, SequencesOfTheTerminalsDescription) {
             Expect("<Up><F1><A-B>"));
 }
 
+// Mouse reports in every form a terminal may use, mixed with keys: each
+// report is one event or nothing, and never typed as text.
+std::string DecodeWithMouse(const std::string& input) {
+  ScriptedBytes bytes(input);
+  TerminalKeyDecoder d({}, [&bytes] { return bytes.Now(); });
+  auto source = [&bytes](int timeout_ms) { return bytes.Next(timeout_ms); };
+  std::string out;
+  while (!bytes.Empty() || d.HasPending()) {
+    PcKey key;
+    const DecodeResult r = d.Next(source, key, true);
+    const uint8_t ch = key.code & 0xFF;
+    if (r == DecodeResult::kKey && ch >= 0x20 && ch < 0x7F) {
+      out += static_cast<char>(ch);
+    } else if (r == DecodeResult::kKey) {
+      out += "<" + Describe(key) + ">";
+    } else if (r == DecodeResult::kMouse) {
+      const MouseEvent& m = d.mouse();
+      static constexpr const char* kActions[] = {"press", "release", "up", "down"};
+      char text[64];
+      std::snprintf(text, sizeof text, "[%s%u %u,%u%s%s%s]", kActions[static_cast<int>(m.action)],
+                    m.button, m.row, m.col, (m.shift & kShiftLeft) ? " shift" : "",
+                    (m.shift & kShiftCtrl) ? " ctrl" : "", (m.shift & kShiftAlt) ? " alt" : "");
+      out += text;
+    }
+  }
+  return out;
+}
+
+TEST(TerminalKeysTest, MouseReports) {
+  const struct {
+    const char* name;
+    const char* input;
+    const char* events;
+  } cases[] = {
+      {"sgr press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", "[press0 4,9][release0 4,9]"},
+      {"sgr buttons and modifiers", "\x1b[<2;1;1M\x1b[<17;3;2M\x1b[<12;4;4M",
+       "[press2 0,0][press1 1,2 ctrl][press0 3,3 shift alt]"},
+      {"sgr wheel", "\x1b[<64;3;7M\x1b[<65;3;7M\x1b[<80;3;7M",
+       "[up0 6,2][down0 6,2][up0 6,2 ctrl]"},
+      {"sgr beyond 223 columns", "\x1b[<0;300;200M", "[press0 199,299]"},
+      {"motion, sideways wheel and extra buttons make nothing",
+       "\x1b[<32;3;7Ma\x1b[<35;1;1Mb\x1b[<66;1;1Mc\x1b[<128;1;1Md", "abcd"},
+      {"malformed reports are dropped", "\x1b[<0;10Ma\x1b[<0;0;5Mb\x1b[<0;1;1;1Mc", "abc"},
+      {"x10 press, release and wheel", "\x1b[M !!\x1b[M#!!\x1b[Ma&#",
+       "[press0 0,0][release0 0,0][down0 2,5]"},
+      {"x10 coordinates up to 223", "\x1b[M\"\xff\xff", "[press2 222,222]"},
+      {"x10 with bytes missing is dropped", "\x1b[M {1500}a", "a"},
+      {"rxvt press and release", "\x1b[32;10;5M\x1b[35;10;5M", "[press0 4,9][release0 4,9]"},
+      {"split by the network", "\x1b[<0;1{60}0;5{300}M", "[press0 4,9]"},
+      {"after a late escape", "\x1b{150}[<0;10;5Mx", "<011B/0000 >[press0 4,9]x"},
+      {"with an alt prefix", "\x1b\x1b[<0;10;5M", "[press0 4,9]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeWithMouse(c.input), c.events) << c.name;
+}
+
 TEST(TerminalKeysTest, NothingWaitingAndInterruptedWaits) {
   TerminalKeyDecoder decoder;
   PcKey key;

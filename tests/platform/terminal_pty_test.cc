@@ -21,6 +21,7 @@
 #include "platform/os_console.hh"
 #include "platform/os_programs.hh"
 #include "platform/terminal.hh"
+#include "platform/terminal_mouse.hh"
 
 namespace qved::test {
 namespace {
@@ -274,6 +275,49 @@ TEST_F(TerminalPtyTest, ProgramsGetTheTerminalAndTheScreenIsRepaintedAfter) {
   EXPECT_EQ(OsCurrentTerminalHooks().clear_for_abort, nullptr);
 }
 
+// Mouse reports are asked for while the terminal is the program's, and
+// arrive between the keys as events; a program the editor runs gets the
+// terminal without them, and the end gives it back without them.
+TEST_F(TerminalPtyTest, MouseReportsWhileTheTerminalIsOurs) {
+  const std::string opened = Output();
+  EXPECT_NE(opened.find(kMouseReportingOn), std::string::npos);
+  Send("\x1b[<0;10;5Ma\x1b[<65;3;3M\x1b[M#!!\x1b[<0;5;5m");
+  PcKey key;
+  const auto next = [&] {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      const KeyRead r = terminal_->Read(key, false);
+      if (r != KeyRead::kNone) return r;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return KeyRead::kNone;
+  };
+  ASSERT_EQ(next(), KeyRead::kMouse);
+  EXPECT_EQ(terminal_->LastMouse(), (MouseEvent{MouseEvent::Action::kPress, 0, 4, 9, 0}));
+  ASSERT_EQ(next(), KeyRead::kKey);
+  EXPECT_EQ(key, PcCharKey('a'));
+  // A waiting report stays waiting for the read after a look.
+  ASSERT_EQ(terminal_->Peek(key), KeyRead::kMouse);
+  ASSERT_EQ(next(), KeyRead::kMouse);
+  EXPECT_EQ(terminal_->LastMouse(), (MouseEvent{MouseEvent::Action::kWheelDown, 0, 2, 2, 0}));
+  ASSERT_EQ(next(), KeyRead::kMouse);
+  EXPECT_EQ(terminal_->LastMouse().action, MouseEvent::Action::kRelease);
+  ASSERT_EQ(next(), KeyRead::kMouse);
+  EXPECT_EQ(terminal_->LastMouse(), (MouseEvent{MouseEvent::Action::kRelease, 0, 4, 4, 0}));
+
+  int exit_code = -1;
+  ASSERT_EQ(OsRunCommand("exit 0", &exit_code), kOsOk);
+  const std::string around = Output();
+  const size_t off = around.find(kMouseReportingOff);
+  const size_t on = around.find(kMouseReportingOn);
+  ASSERT_NE(off, std::string::npos) << "reports stay on while a program has the terminal";
+  ASSERT_NE(on, std::string::npos) << "reports not asked for again afterwards";
+  EXPECT_LT(off, on);
+  EXPECT_LT(off, around.find("\x1b[?1049l"));
+
+  terminal_.reset();
+  EXPECT_NE(Output().find(kMouseReportingOff), std::string::npos);
+}
+
 // The abort path blanks the screen and gives the terminal back in the mode
 // the shell had, so that the shell stays usable after the message.
 TEST(TerminalAbortTest, AbortLeavesFullScreenModeAndRestoresTheTerminalModes) {
@@ -317,6 +361,10 @@ TEST(TerminalAbortTest, AbortLeavesFullScreenModeAndRestoresTheTerminalModes) {
   ASSERT_NE(message, std::string::npos) << sent;
   EXPECT_NE(left, std::string::npos);
   EXPECT_LT(left, message);
+  // The shell gets no mouse reports after the program.
+  const size_t mouse_off = sent.find(kMouseReportingOff);
+  ASSERT_NE(mouse_off, std::string::npos);
+  EXPECT_LT(mouse_off, message);
   termios after{};
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   EXPECT_TRUE(after.c_lflag & ICANON);

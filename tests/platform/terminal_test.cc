@@ -345,14 +345,19 @@ TEST(TerminalTest, StopAndContinueUnderAShell) {
   EXPECT_TRUE(run.Await([&] { return run.All().find("Stopped") != std::string::npos; }))
       << run.All();
   const size_t stopped_at = run.Sent().size();
-  // Keypad mode was given back with the terminal.
+  // Keypad mode was given back with the terminal, and mouse reports were
+  // stopped.
   EXPECT_NE(run.Sent().rfind("\x1b[?1l"), std::string::npos);
+  const size_t mouse_off = run.Sent().rfind("\x1b[?1000l");
+  ASSERT_NE(mouse_off, std::string::npos);
+  EXPECT_GT(mouse_off, run.Sent().find("\x1b[?1000h"));
 
   run.Raw("fg\r");
   ExpectRow(run, 0, " Display services demonstration");
   EXPECT_TRUE(run.Await([&] {
     return run.Sent().find("\x1b[?1h", stopped_at) != std::string::npos;
   })) << "keypad mode is not on again before the first key";
+  EXPECT_NE(run.Sent().find("\x1b[?1000h", stopped_at), std::string::npos);
   run.Key(VTERM_KEY_UP);
   EXPECT_TRUE(run.Await([&] { return run.CursorPos().row == 2; }));
   run.Text(U"Ok");
@@ -376,6 +381,9 @@ TEST(TerminalTest, TerminationAndHangupEndInOrder) {
     const size_t left = sent.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
     EXPECT_NE(sent.find("\x1b[?1l", left > 40 ? left - 40 : 0), std::string::npos);
+    const size_t mouse_off = sent.rfind("\x1b[?1000l");
+    ASSERT_NE(mouse_off, std::string::npos);
+    EXPECT_GT(mouse_off, sent.rfind("\x1b[?1000h"));
   }
   {
     PtyRun run(24, 80);

@@ -57,7 +57,8 @@ class SteppedKeys : public KeyInput {
   KeyRead Read(PcKey& key, bool wait) override {
     for (;;) {
       const KeyRead read = terminal_.Read(key, false);
-      if (read == KeyRead::kKey || read == KeyRead::kResized) return read;
+      if (read == KeyRead::kKey || read == KeyRead::kResized || read == KeyRead::kMouse)
+        return read;
       if (!wait) return KeyRead::kNone;
       if (next_ > 0 && snapped_ < next_) {
         snapshots_.push_back(Snapshot());
@@ -71,6 +72,7 @@ class SteppedKeys : public KeyInput {
   }
   KeyRead Peek(PcKey& key) override { return terminal_.Peek(key); }
   uint16_t ShiftState() override { return terminal_.ShiftState(); }
+  MouseEvent LastMouse() const override { return terminal_.LastMouse(); }
   bool ReadLine(std::string& line) override { return terminal_.ReadLine(line); }
 
   // What changes from run to run shows as "#": the free-storage figure of
