@@ -39,7 +39,7 @@ void ApplyPrimitive(uint16_t primitive, uint16_t code) {
   if (DpsApplyKey(&record, primitive, 1) != DPS_OK) Beep(kRefusedHz);
 }
 
-enum class Next { kKey, kEnded, kResized };
+enum class Next { kKey, kEnded, kResized, kMouse };
 
 // The next key: from the key stack, else from the keyboard (after showing
 // what the keys so far changed).
@@ -49,10 +49,36 @@ Next NextKey(uint16_t* code) {
   KeyRecord record;
   const KeybdCode rc = KeybdRead(&record);
   if (rc == KEYBD_RESIZED) return Next::kResized;
+  if (rc == KEYBD_MOUSE) return Next::kMouse;
   if (rc != KEYBD_OK) return Next::kEnded;
   KeyStackNoteKeyboardKey();
   *code = record.code;
   return Next::kKey;
+}
+
+// A click puts the cursor under the pointer; the wheel ends the action
+// (true) with the scroll command for the area under the pointer.
+bool ApplyMouse(const MouseEvent& mouse) {
+  const bool wheel = mouse.action == MouseEvent::Action::kWheelUp ||
+                     mouse.action == MouseEvent::Action::kWheelDown;
+  if (wheel) {
+    DpsCursor before{};
+    if (DpsGetCsrPos(&before) != DPS_OK) return false;
+    DpsCursor under{};
+    if (DpsSetCsrPos(0, mouse.row, mouse.col, 0) == DPS_OK && DpsGetCsrPos(&under) == DPS_OK &&
+        under.part == before.part) {
+      (void)DpsSetCsrPos(0, before.row, before.column, 0);
+    } else if (g_split_check != nullptr && g_split_check()) {
+      // The split line scrolls nothing.
+      (void)DpsSetCsrPos(0, before.row, before.column, 0);
+    }
+    g_end = InputEnd::kWheel;
+    g_command = mouse.action == MouseEvent::Action::kWheelUp ? "UP" : "DOWN";
+    return true;
+  }
+  if (mouse.action == MouseEvent::Action::kPress && mouse.button == 0)
+    (void)DpsSetCsrPos(0, mouse.row, mouse.col, 1);
+  return false;
 }
 
 }  // namespace
@@ -132,7 +158,7 @@ int ReadAction() {
         g_end = InputEnd::kResized;
         break;
       }
-      ended = KeyApply(code);
+      ended = next == Next::kMouse ? ApplyMouse(KeybdMouse()) : KeyApply(code);
     }
     if (g_end != InputEnd::kResized && g_split_check != nullptr && g_split_check()) {
       Beep(kRefusedHz);

@@ -9,6 +9,15 @@
 // without a definition types its character, beeps (220 Hz) when it is a
 // function key, or is ignored when it is a shift-key event; a primitive
 // that the display refuses beeps (311 Hz).
+//
+// The mouse, where the terminal reports it: a click of the left button puts
+// the cursor on the cell under the pointer (any field, a prefix, a data
+// column; the status line excepted) and input goes on; a turn of the wheel
+// ends the action with InputEnd::kWheel and the command "UP" or "DOWN",
+// which the running application carries out where it has something to
+// scroll. Over another screen area than the cursor's the wheel takes the
+// cursor there first, so that the area under the pointer scrolls. Other
+// buttons and releases do nothing.
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +32,8 @@ enum class InputEnd : uint8_t {
                  // the caller lays the screen out and draws it again before
                  // reading on. Changes typed so far stay pending in the
                  // field blocks.
+  kWheel = 5,    // the mouse wheel: the pending command is "UP" or "DOWN",
+                 // to run without taking the command line's text
 };
 
 // Runs one action. 1 when an action is complete (or was cut short by a
@@ -31,7 +42,7 @@ enum class InputEnd : uint8_t {
 [[nodiscard]] int ReadAction();
 
 // How the last action ended, and the command text for InputEnd::kCommand
-// (valid until the next action).
+// and InputEnd::kWheel (valid until the next action).
 InputEnd KeyInputEnd();
 std::string_view KeyPendingCommand();
 

@@ -36,7 +36,11 @@ enum class AppMessage : uint16_t {
 
 // What the running application is asked to act on with kInteract: the
 // command that was not the manager's (empty when there is none) and how the
-// input ended.
+// input ended. With InputEnd::kWheel the command is "UP" or "DOWN" from the
+// mouse wheel, sent only to kinds that take those commands, with the
+// command line left as it was typed: a driver scrolls by the rows its
+// scroll amount means (a number of lines, a page, half a page), or a few
+// rows where the amount is no count of rows (CSR, MAX).
 struct AppInteraction {
   std::string_view command;
   InputEnd input_end = InputEnd::kEnter;

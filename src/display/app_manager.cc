@@ -146,6 +146,10 @@ void AppManager::Interact(const AppInput& input) {
     CarryOutLeftovers();
     return;
   }
+  if (input.end == InputEnd::kWheel) {
+    Wheel(input);
+    return;
+  }
   (void)Send(AppMessage::kTakeInput);
   std::string line = Trim(GetVariable("ZCMD"));
   const bool keep = !line.empty() && line[0] == '&';
@@ -196,6 +200,20 @@ void AppManager::Interact(const AppInput& input) {
       current_.session == before.session && current_.kind == before.kind) {
     driver->PutCursorOnCommandLine(*this);
   }
+}
+
+// The wheel scrolls an application that has scroll commands, as UP and
+// DOWN would; the command line keeps what was typed on it. Elsewhere it
+// does nothing.
+void AppManager::Wheel(const AppInput& input) {
+  std::string word;
+  std::string_view operand;
+  SplitCommand(input.key_command, word, operand);
+  const GlobalCommand* entry = FindGlobalCommand(word);
+  if (entry == nullptr || !KindAcceptsCommand(current_.kind, entry->flags)) return;
+  (void)Send(AppMessage::kTakeInput);
+  (void)Send(AppMessage::kInteract, AppInteraction{word, InputEnd::kWheel});
+  CarryOutLeftovers();
 }
 
 void AppManager::ProcessCommand(std::string_view command_text, const AppInput& input) {

@@ -142,6 +142,7 @@ class AppManager : private AppControl {
   bool Send(AppMessage message, const AppInteraction& interaction = {});
   void StartFirst(const AppStart& start);
   void Interact(const AppInput& input);
+  void Wheel(const AppInput& input);
   // Starts `selection`; true when an application was started or ended.
   bool StartSelection(std::string_view selection, uint8_t extra_flags = 0);
   bool StartApplication(AppState state, bool transfer, std::string_view dsn, bool set_dsn);

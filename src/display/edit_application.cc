@@ -77,6 +77,17 @@ std::string_view HelpOf(SessionKind kind) {
   }
 }
 
+// The rows one turn of the wheel scrolls: the scroll amount's, or three
+// where the amount counts no rows (the cursor's line, the end of the data).
+uint32_t WheelRows(const EditView& view) {
+  constexpr uint32_t kWheelRowsOtherwise = 3;
+  ScrollAmount amount;
+  if (!ParseScrollAmount(view.scroll_amount, &amount) ||
+      amount.kind == ScrollAmount::Kind::kCursor || amount.kind == ScrollAmount::Kind::kMax)
+    return kWheelRowsOtherwise;
+  return ScrollCount(amount, view.lines_shown);
+}
+
 std::string BaseName(std::string_view name) {
   const size_t slash = name.rfind('/');
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
@@ -477,7 +488,12 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     return;
   }
 
-  const std::string_view line = interaction.command;
+  std::string wheel_command;
+  std::string_view line = interaction.command;
+  if (interaction.input_end == InputEnd::kWheel) {
+    wheel_command = std::string(line) + " " + std::to_string(WheelRows(view));
+    line = wheel_command;
+  }
   ParsedPrimaryCommand parsed;
   if (line.size() > kCommandLineMax) {
     (void)MsgShowNumber(kMsgCommandTooLong);
