@@ -57,28 +57,31 @@ Next NextKey(uint16_t* code) {
 }
 
 // A click puts the cursor under the pointer; the wheel ends the action
-// (true) with the scroll command for the area under the pointer.
+// (true) with the scroll command for the area under the pointer, which
+// gets the cursor when it is another than the cursor's. Nothing happens on
+// the split line, the status line or with another button.
 bool ApplyMouse(const MouseEvent& mouse) {
   const bool wheel = mouse.action == MouseEvent::Action::kWheelUp ||
                      mouse.action == MouseEvent::Action::kWheelDown;
-  if (wheel) {
-    DpsCursor before{};
-    if (DpsGetCsrPos(&before) != DPS_OK) return false;
-    DpsCursor under{};
-    if (DpsSetCsrPos(0, mouse.row, mouse.col, 0) == DPS_OK && DpsGetCsrPos(&under) == DPS_OK &&
-        under.part == before.part) {
-      (void)DpsSetCsrPos(0, before.row, before.column, 0);
-    } else if (g_split_check != nullptr && g_split_check()) {
-      // The split line scrolls nothing.
-      (void)DpsSetCsrPos(0, before.row, before.column, 0);
-    }
-    g_end = InputEnd::kWheel;
-    g_command = mouse.action == MouseEvent::Action::kWheelUp ? "UP" : "DOWN";
-    return true;
+  const bool click = mouse.action == MouseEvent::Action::kPress && mouse.button == 0;
+  if (!wheel && !click) return false;
+  DpsCursor before{};
+  if (DpsGetCsrPos(&before) != DPS_OK) return false;
+  if (DpsSetCsrPos(0, mouse.row, mouse.col, 0) != DPS_OK) return false;
+  DpsCursor under{};
+  const bool placed = DpsGetCsrPos(&under) == DPS_OK;
+  if (!placed || (g_split_check != nullptr && g_split_check())) {
+    (void)DpsSetCsrPos(0, before.row, before.column, 0);
+    return false;
   }
-  if (mouse.action == MouseEvent::Action::kPress && mouse.button == 0)
+  if (click) {
     (void)DpsSetCsrPos(0, mouse.row, mouse.col, 1);
-  return false;
+    return false;
+  }
+  if (under.part == before.part) (void)DpsSetCsrPos(0, before.row, before.column, 0);
+  g_end = InputEnd::kWheel;
+  g_command = mouse.action == MouseEvent::Action::kWheelUp ? "UP" : "DOWN";
+  return true;
 }
 
 }  // namespace

@@ -330,6 +330,46 @@ TEST_F(KeyInputTest, AlarmRequestSoundsAtTheStartOfAnAction) {
   EXPECT_FALSE(area_.alarm);
 }
 
+// A left click puts the cursor under the pointer and input goes on there;
+// other buttons, releases and clicks on the split line or the status line
+// move nothing. The wheel ends the action with UP or DOWN and leaves the
+// cursor where it was when the pointer is over the cursor's area.
+TEST_F(KeyInputTest, MouseClicksPlaceTheCursorAndTheWheelEndsTheAction) {
+  Type("<Click 0,6>x<Click 0,2><Release 0,9>y<Enter>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kEnter);
+  EXPECT_EQ(Field(), " y   x");
+
+  Type("<Click 7,5><Click 0,8>w<Enter>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(Field(), " y   x w");
+
+  Type("<WheelDown 3,40>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kWheel);
+  EXPECT_EQ(KeyPendingCommand(), "DOWN");
+  DpsCursor cursor{};
+  ASSERT_EQ(DpsGetCsrPos(&cursor), DPS_OK);
+  EXPECT_EQ(cursor.row, 0);
+  EXPECT_EQ(cursor.column, 9);
+  Type("<WheelUp 0,1>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyPendingCommand(), "UP");
+
+  static uint16_t split_row = 0;
+  split_row = 4;
+  (void)KeySetSplitLineCheck([] {
+    DpsCursor c{};
+    return DpsGetCsrPos(&c) == DPS_OK && c.row == split_row;
+  });
+  Type("<Click 4,3><WheelDown 4,3><Enter>");
+  ASSERT_EQ(ReadAction(), 1);
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kEnter);
+  ASSERT_EQ(DpsGetCsrPos(&cursor), DPS_OK);
+  EXPECT_EQ(cursor.row, 0);
+  EXPECT_TRUE(beeps_.empty());
+}
+
 TEST_F(KeyInputTest, ActionOnTheSplitLineIsDiscarded) {
   static int calls = 0;
   calls = 0;

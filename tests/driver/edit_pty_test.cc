@@ -74,6 +74,24 @@ TEST_F(EditPtyTest, TypeResizeAndEnd) {
   EXPECT_EQ(Read(path), "Row 1\n" + Numbered(60).substr(6));
 }
 
+// The terminal's mouse reports: a click on line 3's fourth column puts the
+// cursor there, the wheel scrolls the data by three rows.
+TEST_F(EditPtyTest, ClickAndWheel) {
+  const std::string path = folder_.Write("mouse.txt", Numbered(60));
+  PtyScreen pty(24, 80);
+  ASSERT_TRUE(Start(pty, {path}));
+  ASSERT_TRUE(pty.WaitFor("000020 row 20")) << pty.Text();
+  pty.Send("\x1b[<0;12;6M\x1b[<0;12;6mZ\r");
+  ASSERT_TRUE(pty.WaitFor("000003 rowZ3")) << pty.Text();
+  pty.Send("\x1b[<65;30;10M");
+  ASSERT_TRUE(pty.WaitFor("000023 row 23")) << pty.Text();
+  EXPECT_EQ(pty.Row(2).substr(0, 13), " 000003 rowZ3") << pty.Text();
+  pty.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  ASSERT_TRUE(pty.WaitForExit());
+  EXPECT_EQ(pty.exit_code(), 0);
+  EXPECT_EQ(Read(path), Numbered(2) + "rowZ3\n" + Numbered(60).substr(Numbered(3).size()));
+}
+
 TEST_F(EditPtyTest, ASecondEditorCannotWriteOverTheFirst) {
   const std::string path = folder_.Write("shared.txt", "one\n");
   PtyScreen first(24, 80);

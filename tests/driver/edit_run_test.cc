@@ -125,6 +125,17 @@ TEST_F(EditRunTest, GoldenScreensAndTheFileAfter) {
        {"nosuchcommand a b c<Enter>", "lrecl 0<Enter>", "bounds 60 5<Enter>", "down 0<Enter>",
         "<F3>"},
        "="},
+      // The mouse: a click puts the cursor on line 2 to type over it; the
+      // wheel over the data scrolls by the amount (CSR counts three rows)
+      // and leaves what was typed on the command line, which Enter runs.
+      {"mouse",
+       24,
+       80,
+       {"FILE"},
+       hundred,
+       {"<Click 4,10>X<Enter>", "<WheelDown 10,20><WheelDown 10,20>", "<Home>down 1<WheelUp 3,3>",
+        "<Enter>", "<Home><Tab>page<Enter><WheelDown 20,0>", "<F3>"},
+       "line 1\nliXe 2\n" + Numbered(100).substr(14)},
       // The start-up position: line 40, column 3.
       {"position", 24, 80, {"/L(40,3)", "FILE"}, hundred, {"", "<F3>"}, "="},
   };
