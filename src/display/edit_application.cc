@@ -258,7 +258,47 @@ std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
 }
 
 EditApplication::EditApplication() = default;
-EditApplication::~EditApplication() = default;
+EditApplication::~EditApplication() {
+  if (DpsExitOwner(2) == this) (void)DpsRegExit(2, nullptr);
+}
+
+void EditApplication::InstallDisplayExits() {
+  if (DpsExitOwner(2) != this) (void)DpsRegOwnedExit(2, &CursorMovedExit, this);
+}
+
+int EditApplication::CursorMovedExit(uint16_t, uint16_t part, const DpsCursor* cursor) {
+  auto* self = static_cast<EditApplication*>(DpsExitOwner(2));
+  return self != nullptr && cursor != nullptr ? self->CursorMoved(part, *cursor) : 0;
+}
+
+EditApplication::Instance* EditApplication::ShownIn(uint16_t part) {
+  for (auto& [id, in] : instances_) {
+    if (in->connected && in->area != nullptr && in->area->part == part) return in.get();
+  }
+  return nullptr;
+}
+
+// On a line of a shown session the status line shows the line and the
+// record column instead of the screen position; elsewhere the display
+// services show the position as usual, once the indicator is wiped.
+int EditApplication::CursorMoved(uint16_t part, const DpsCursor& cursor) {
+  Instance* in = ShownIn(part);
+  const std::string text = in != nullptr ? in->screen.CursorIndicator(part, cursor) : "";
+  DpsModeRecord mode{};
+  if (DpsGetMode(&mode) != 0 || mode.cols < EditScreen::kIndicatorWidth) return 0;
+  const auto column = static_cast<uint16_t>(mode.cols - EditScreen::kIndicatorWidth);
+  if (text.empty()) {
+    if (std::exchange(indicator_shown_, false)) {
+      CvsBuffer<EditScreen::kIndicatorWidth> blanks(std::string(EditScreen::kIndicatorWidth, ' '));
+      (void)DpsWriteOia(blanks, column, 0);
+    }
+    return 0;
+  }
+  CvsBuffer<EditScreen::kIndicatorWidth> indicator(text);
+  (void)DpsWriteOia(indicator, column, 0);
+  indicator_shown_ = true;
+  return 1;
+}
 
 void EditApplication::RegisterIn(AppDriverTable& table) {
   table.Register(AppKind::kBrowse, this);
@@ -305,8 +345,10 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
       return true;
     case AppMessage::kDisconnect:
     case AppMessage::kSuspend:
-      if (instance->area != nullptr && instance->panel != kNullHandle)
+      if (instance->area != nullptr && instance->panel != kNullHandle) {
         (void)PanDisconnect(*instance->area, instance->panel);
+        (void)DpsSetTabArray(instance->area->part, nullptr);
+      }
       instance->connected = false;
       return true;
     case AppMessage::kEnd:
@@ -618,6 +660,7 @@ void EditApplication::Terminate(AppControl& control) {
   const auto it = instances_.find(control.State().session);
   if (it != instances_.end()) {
     if (it->second->area != nullptr && it->second->panel != kNullHandle) {
+      (void)DpsSetTabArray(it->second->area->part, nullptr);
       (void)PanDestroy(*it->second->area, it->second->panel);
       it->second->panel = kNullHandle;
     }
@@ -630,6 +673,7 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter, 
   (void)control;
   PanelArea* area = in.area;
   if (area == nullptr || in.panel == kNullHandle) return;
+  InstallDisplayExits();
   in.view.scroll_amount = in.kind == SessionKind::kBrowse ? scroll_browse_ : scroll_edit_;
   uint16_t rows = area->rows;
   if (rows == 0) {
@@ -665,6 +709,7 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter, 
     (void)DpsUpdatePart(area->part);
   }
   if (MsgPending()) (void)PanMessage(*area, in.panel);
+  in.screen.ShowTabStops(area->part, in.session.profile().tabs == kProfileOn);
   if (in.screen.cursor_row() != 0xFFFF) {
     in.screen.ShowEditCursor(area->part);
   } else if (in.view.cursor_class == kCursorOutside) {

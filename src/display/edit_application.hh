@@ -18,6 +18,7 @@
 #include "display/app_driver.hh"
 #include "editor/command_context.hh"
 #include "editor/command_table.hh"
+#include "platform/dps.hh"
 
 namespace qved {
 
@@ -71,7 +72,15 @@ class EditApplication : public AppDriver {
   void Terminate(AppControl& control);
   bool AutosaveAndEnd(Instance& instance, AppControl& control);
 
+  // The display services' exits while a session is shown: the cursor-move
+  // exit writes the cursor indicator into the status line.
+  void InstallDisplayExits();
+  static int CursorMovedExit(uint16_t request, uint16_t part, const DpsCursor* cursor);
+  int CursorMoved(uint16_t part, const DpsCursor& cursor);
+  Instance* ShownIn(uint16_t part);
+
   std::map<uint32_t, std::unique_ptr<Instance>> instances_;
+  bool indicator_shown_ = false;  // the status line holds a cursor indicator
   uint32_t next_id_ = 1;
   CommandTable table_;
   MacroRunner* macros_ = nullptr;

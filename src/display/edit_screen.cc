@@ -550,6 +550,26 @@ void EditScreen::ShowEditCursor(uint16_t part) {
     view_.cursor_line = LineHandle();
 }
 
+void EditScreen::ShowTabStops(uint16_t part, bool tabs_on) {
+  const EditGeometry& g = geometry_;
+  std::vector<uint16_t> columns;
+  if (tabs_on && settings_.kind != SessionKind::kBrowse) {
+    const LineText tabs(store_.list().tabs_line);
+    const std::string_view text = tabs.view();
+    for (uint16_t w = 0; w < g.shown_width; ++w) {
+      const uint64_t at = view_.left_column + w;
+      if (at < text.size() && text[at] == '*')
+        columns.push_back(static_cast<uint16_t>(g.data_column + w));
+    }
+  }
+  DpsTabArray array;
+  array.first_row = static_cast<uint16_t>(kPanelRows + g.first_data_row);
+  array.end_row = static_cast<uint16_t>(array.first_row + g.lines_shown * g.rows_per_line);
+  array.count = static_cast<uint16_t>(columns.size());
+  array.columns = columns.data();
+  (void)DpsSetTabArray(part, columns.empty() ? nullptr : &array);
+}
+
 void EditScreen::StoreEditTitleVars(std::string_view scroll_amount) {
   (void)VarPut("ZSCR", scroll_amount.empty() ? std::string_view("CSR") : scroll_amount);
   (void)VarPut("ZCL", Digits(view_.left_column + 1, 5));

@@ -28,6 +28,7 @@
 #include "editor/edit_view.hh"
 #include "editor/line_store.hh"
 #include "memory/mem_types.hh"
+#include "platform/dps.hh"
 
 namespace qved {
 
@@ -108,12 +109,26 @@ class EditScreen {
   // cursor stays where it is.
   void ShowEditCursor(uint16_t part);
 
+  // Hands part `part` the tab stops: with TABS ON, the window columns
+  // whose record column holds a '*' in the session's tabs line, on the
+  // data rows; none otherwise.
+  void ShowTabStops(uint16_t part, bool tabs_on);
+
   // After an interaction: classifies the cursor (view.cursor_class,
   // cursor line and column).
   void ReadEditCursor(uint16_t part, PanHandle panel);
   // Takes the changed fields of the data area into the lines and rolls
   // them back on the display; `enter`: the interaction was Enter.
   void ApplyEditInput(uint16_t part, PanHandle panel, bool enter);
+
+  // The status line's cursor indicator for `cursor` in part `part`: 13
+  // characters, the number of the line under the cursor and a blank and
+  // the cursor's record column (0 off the line's data or past the record
+  // length), right-aligned; for a special, inserted or text-entry line "~"
+  // first and the number of the data line above it plus 1; 0 for the top
+  // and bottom of data. Empty when the cursor is on no line.
+  static constexpr uint16_t kIndicatorWidth = 13;
+  std::string CursorIndicator(uint16_t part, const DpsCursor& cursor) const;
 
   // ZSCR, ZCL, ZCR and ZLINE.
   void StoreEditTitleVars(std::string_view scroll_amount);

@@ -77,6 +77,37 @@ void EditScreen::ReadEditCursor(uint16_t part, PanHandle panel) {
   }
 }
 
+std::string EditScreen::CursorIndicator(uint16_t part, const DpsCursor& cursor) const {
+  const EditGeometry& g = geometry_;
+  if (cursor.part != part || !laid_out_) return {};
+  const uint16_t first = static_cast<uint16_t>(PartTop(part) + kPanelRows + g.first_data_row);
+  if (cursor.row < first) return {};
+  const uint16_t data_row = static_cast<uint16_t>(cursor.row - first);
+  const uint16_t index = static_cast<uint16_t>(data_row / g.rows_per_line);
+  const uint16_t offset = static_cast<uint16_t>(data_row % g.rows_per_line);
+  if (index >= lines_built_ || index >= rows_.size() || !rows_[index].line || offset == 3)
+    return {};
+  const LineHandle line = rows_[index].line;
+  const uint16_t kind = store_.Kind(line);
+  uint32_t column = 0;
+  if ((kind & (LINE_DATA | LINE_INPUT | LINE_TEXTENTRY)) && cursor.column >= g.data_column &&
+      cursor.column < g.data_column + g.window_width) {
+    column = view_.left_column + (cursor.column - g.data_column) + 1;
+    if (column > settings_.record_length) column = 0;
+  }
+  std::string text;
+  if (kind & (LINE_TOP | LINE_BOTTOM))
+    text = "0 " + std::to_string(column);
+  else if (kind & LINE_DATA)
+    text = std::to_string(store_.Number(line)) + " " + std::to_string(column);
+  else
+    text = std::to_string(store_.Number(line) + 1) + " " + std::to_string(column);
+  const bool tilde = !(kind & (LINE_TOP | LINE_BOTTOM | LINE_DATA));
+  const size_t room = kIndicatorWidth - (tilde ? 1 : 0);
+  if (text.size() > room) text = text.substr(text.size() - room);
+  return (tilde ? "~" : "") + std::string(room - text.size(), ' ') + text;
+}
+
 void EditScreen::ApplyEditInput(uint16_t part, PanHandle panel, bool enter) {
   PanDynamicArea area;
   if (PanQueryDynamic(panel, &area) != 1 || area.count == 0) return;

@@ -308,8 +308,19 @@ DpsExitRoutine DpsRegExit(uint16_t which, DpsExitRoutine routine) {
   }
   DpsExitRoutine previous = S().exits[which];
   S().exits[which] = routine;
+  S().exit_owners[which] = nullptr;
   call.exit(DPS_OK);
   return previous;
+}
+
+DpsExitRoutine DpsRegOwnedExit(uint16_t which, DpsExitRoutine routine, void* owner) {
+  const DpsExitRoutine previous = DpsRegExit(which, routine);
+  if (which <= 2) S().exit_owners[which] = owner;
+  return previous;
+}
+
+void* DpsExitOwner(uint16_t which) {
+  return which <= 2 ? S().exit_owners[which] : nullptr;
 }
 
 DpsCode DpsGetLastError() {
@@ -412,7 +423,14 @@ DpsCode DpsSetTabArray(uint16_t part, const void* tabs) {
   if (!call.initialised()) return call.exit(DPS_NOTINIT);
   Part* p = dps::PartNumber(part);
   if (p == nullptr) return call.exit(DPS_INVARG);
-  p->tabs = tabs;
+  const auto* array = static_cast<const DpsTabArray*>(tabs);
+  p->tab_columns.clear();
+  p->tab_first_row = p->tab_end_row = 0;
+  if (array != nullptr && array->count > 0 && array->columns != nullptr) {
+    p->tab_first_row = static_cast<uint16_t>(p->top + array->first_row);
+    p->tab_end_row = static_cast<uint16_t>(p->top + std::min(array->end_row, p->height));
+    p->tab_columns.assign(array->columns, array->columns + array->count);
+  }
   return call.exit(DPS_OK);
 }
 

@@ -135,6 +135,18 @@ struct DpsErrorInfo {
 static_assert(sizeof(DpsErrorInfo) == 16);
 #pragma pack(pop)
 
+// A part's tab stops (DpsSetTabArray; the services keep a copy, a null
+// pointer or no columns clears them). Inside an unprotected field on rows
+// `first_row` to `end_row` - 1 of the part, TAB moves to the next of
+// `columns` (screen columns, ascending) that lies on the field's data
+// before it leaves the field, and BACKTAB to the one before the cursor.
+struct DpsTabArray {
+  uint16_t first_row = 0;
+  uint16_t end_row = 0;
+  uint16_t count = 0;
+  const uint16_t* columns = nullptr;
+};
+
 // Exit routines (DpsRegExit). Slot 1, the scroll exit, gets the request
 // (1 up, 2 down, 3 left, 4 right) and the part; nonzero means the caller
 // scrolled and the cursor stays. Slot 2, the cursor-move exit, gets request 0,
@@ -221,8 +233,12 @@ enum DpsIndicator : uint16_t {
 [[nodiscard]] DpsCode DpsLock();                                    // 6
 [[nodiscard]] DpsCode DpsUnlock();                                  // 7
 DpsExitRoutine DpsRegExit(uint16_t which, DpsExitRoutine routine);  // 8
-DpsCode DpsGetLastError();                                          // 9
-const DpsErrorInfo* DpsGetErrorInfo();                              // 10
+// An exit that belongs to an object: registered with its owner, which the
+// routine reads back with DpsExitOwner (null for a plain DpsRegExit).
+DpsExitRoutine DpsRegOwnedExit(uint16_t which, DpsExitRoutine routine, void* owner);
+void* DpsExitOwner(uint16_t which);
+DpsCode DpsGetLastError();              // 9
+const DpsErrorInfo* DpsGetErrorInfo();  // 10
 // 0 when initialised (and DpsModeChanged() tells whether the size changed),
 // 1 when not.
 uint16_t DpsGetMode(DpsModeRecord* mode);  // 11

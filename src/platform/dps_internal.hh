@@ -1,6 +1,7 @@
 #pragma once
 // Shared state and helpers of the display presentation services (dps*.cc).
 #include <cstdint>
+#include <vector>
 
 #include "memory/mem_lock.hh"
 #include "platform/dps.hh"
@@ -13,7 +14,9 @@ struct Part {
   uint16_t top = 0;         // first screen row
   uint16_t end = 0;         // top + height
   uint32_t start_cell = 0;  // top * Cols
-  const void* tabs = nullptr;
+  // Tab stops (DpsSetTabArray), copied: screen rows and ascending columns.
+  uint16_t tab_first_row = 0, tab_end_row = 0;
+  std::vector<uint16_t> tab_columns;
   uint16_t bounds[4] = {0, 0, 0,
                         0};  // screen rows and columns: first row, first col, end row, end col
   MemHandle block = kNullHandle;
@@ -43,6 +46,7 @@ struct State {
   int indicator = 0;
   uint8_t options[2] = {0xAB, 0x09};
   DpsExitRoutine exits[3] = {nullptr, nullptr, nullptr};
+  void* exit_owners[3] = {nullptr, nullptr, nullptr};
   DpsErrorInfo error{16, 0, 0, {0, 0, 0, 0, 0}};
   DpsCode last_error = 0;
   uint16_t api = 0;

@@ -209,9 +209,42 @@ bool PreviousStop(uint32_t from, uint32_t* stop) {
   return true;
 }
 
+// The tab stop after (or before) the cursor on the data of its unprotected
+// field, when the part has stops on the cursor's row.
+bool TabStopInField(const KeyContext& k, bool forward, uint32_t* cell) {
+  const State& s = S();
+  if (k.part < 0 || k.field < 0) return false;
+  const Part& p = k.part_ref();
+  const DpsField& f = k.f();
+  const uint32_t row = s.cursor / s.cols, col = s.cursor % s.cols;
+  if (p.tab_columns.empty() || row < p.tab_first_row || row >= p.tab_end_row ||
+      (f.attribute & kDpsAttrProtected))
+    return false;
+  const uint32_t data = FieldDataCell(p, f), end = FieldStart(p, f) + f.width;
+  const uint32_t row_start = row * s.cols;
+  if (forward) {
+    for (uint16_t stop : p.tab_columns) {
+      const uint32_t at = row_start + stop;
+      if (stop > col && at >= data && at < end) {
+        *cell = at;
+        return true;
+      }
+    }
+  } else {
+    for (auto it = p.tab_columns.rbegin(); it != p.tab_columns.rend(); ++it) {
+      const uint32_t at = row_start + *it;
+      if (*it < col && at >= data && at < end) {
+        *cell = at;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void Tab(KeyContext& k) {
   uint32_t stop;
-  if (NextStop(S().cursor, false, &stop)) MoveTo(k, stop);
+  if (TabStopInField(k, true, &stop) || NextStop(S().cursor, false, &stop)) MoveTo(k, stop);
 }
 
 bool InUnprotectedData(const KeyContext& k) {
@@ -510,7 +543,7 @@ DpsCode Run(KeyContext& k, uint16_t primitive, uint8_t ch) {
       return DPS_OK;
     case kPrimBacktab: {
       uint32_t stop;
-      if (PreviousStop(s.cursor, &stop)) MoveTo(k, stop);
+      if (TabStopInField(k, false, &stop) || PreviousStop(s.cursor, &stop)) MoveTo(k, stop);
       return DPS_OK;
     }
     case kPrimHome: {

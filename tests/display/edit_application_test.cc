@@ -522,6 +522,37 @@ TEST_F(EditAppTest, AResizeLaysTheScreenOutAgain) {
   EXPECT_NE(Disk(path).find("Line 10\n"), std::string::npos);
 }
 
+// The status line shows the line under the cursor and its record column
+// while the cursor moves over the data area, and the screen position
+// elsewhere.
+TEST_F(EditAppTest, CursorIndicatorInTheStatusLine) {
+  const std::string path = File("indicator.txt", Numbered(30));
+  Open("EDIT", path);
+  Command("lrecl 20");
+  Command("profile 1");
+  auto indicator = [&](uint16_t row, uint16_t col) {
+    EXPECT_EQ(DpsSetCsrPos(0, row, col, 1), DPS_OK);
+    return ScreenRow(23).substr(80 - 13);
+  };
+  const struct {
+    uint16_t row, col;
+    const char* shown;
+  } cases[] = {
+      {4, 8, "          1 1"},   // line 1, record column 1
+      {5, 27, "         2 20"},  // the last column of the record
+      {5, 28, "          2 0"},  // past the record length
+      {6, 3, "          3 0"},   // the prefix area
+      {3, 10, "~         1 0"},  // the profile line before line 1
+      {2, 20, "          0 0"},  // top of data
+  };
+  for (const auto& c : cases) EXPECT_EQ(indicator(c.row, c.col), c.shown) << c.row << "," << c.col;
+  Command("down 28");  // the profile line counts as one
+  EXPECT_EQ(indicator(5, 9), "         30 2");
+  EXPECT_EQ(indicator(6, 9), "          0 0");  // bottom of data
+  // On the command line the status line shows the screen position.
+  EXPECT_EQ(indicator(1, 14), "         2/15");
+}
+
 // PROFILE PANEL: the panel QEPR1 starts on top of the session with the
 // session's profile (stored first); what the panel stores comes back into
 // the session when it resumes.

@@ -157,5 +157,27 @@ TEST_F(EditRunTest, GoldenScreensAndTheFileAfter) {
   }
 }
 
+// TABS ON with a tabs line from the profile: Tab stops at the '*' columns
+// of the line's data before it leaves the field, Backtab goes back through
+// them to the field's start.
+TEST_F(EditRunTest, TabStopsFromTheTabsLine) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.path());
+  folder_.Write("tabs.txt", "abcdefghijklmnop\nsecond\n");
+  ScreenRun run;
+  run.files = {{"_TXT.EPR", "TABS ON\nTABSLINE \"    *    *\"\n"}};
+  run.arguments = {"tabs.txt"};
+  const ScreenRunResult result =
+      run.Run({"<Click 3,8><Tab>1<Tab>2<Backtab><Backtab><Backtab>x<Enter>",
+               "<Click 4,8><Tab>3<Tab>4<Enter>", "<Click 4,8><Tab><Tab><Tab>", "<F3>"});
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  ExpectGolden(result.snapshots[0], "edit_tabs_0");
+  ExpectGolden(result.snapshots[1], "edit_tabs_1");
+  // Past the last stop Tab leaves the field for the next one.
+  EXPECT_NE(result.snapshots[2].find("cursor 5,1\n"), std::string::npos) << result.snapshots[2];
+  EXPECT_EQ(ReadFile(folder_.path() + "/tabs.txt"), "xbcd1fghi2klmnop\nseco3d   4\n");
+}
+
 }  // namespace
 }  // namespace qved::testing

@@ -293,6 +293,43 @@ TEST_F(DpsKeysTest, CursorMoveExitAndReentry) {
   EXPECT_EQ(DpsRegExit(2, nullptr), &CursorExit);
 }
 
+// Tab stops of a part: on their rows and inside an unprotected field's
+// data, Tab and Backtab stop at them before leaving the field; the stops
+// are a copy, and a null array clears them.
+TEST_F(DpsKeysTest, TabStopsInsideFields) {
+  Start(8, 80);
+  Connect(Layout());
+  {
+    const uint16_t columns[] = {5, 14, 20, 29, 40};
+    DpsTabArray tabs;
+    tabs.first_row = 0;
+    tabs.end_row = 1;
+    tabs.count = 5;
+    tabs.columns = columns;
+    ASSERT_EQ(DpsSetTabArray(1, &tabs), DPS_OK);
+  }
+  struct Step {
+    uint16_t row, col, primitive, want_row, want_col;
+  };
+  const Step steps[] = {
+      {0, 11, kPrimTab, 0, 14},     {0, 14, kPrimTab, 0, 20},     {0, 20, kPrimTab, 0, 29},
+      {0, 29, kPrimTab, 1, 11},  // past the last stop in the field: the next field
+      {0, 25, kPrimBacktab, 0, 20}, {0, 14, kPrimBacktab, 0, 11},  // no stop before: its start
+      {0, 3, kPrimTab, 0, 11},                                     // a protected field has no stops
+      {1, 12, kPrimTab, 1, 27},                                    // a row without stops
+  };
+  for (const Step& s : steps) {
+    ASSERT_EQ(DpsSetCsrPos(0, s.row, s.col, 0), DPS_OK);
+    EXPECT_EQ(Key(s.primitive), DPS_OK);
+    EXPECT_EQ(Cursor().row, s.want_row) << s.row << "," << s.col;
+    EXPECT_EQ(Cursor().column, s.want_col) << s.row << "," << s.col;
+  }
+  ASSERT_EQ(DpsSetTabArray(1, nullptr), DPS_OK);
+  ASSERT_EQ(DpsSetCsrPos(0, 0, 11, 0), DPS_OK);
+  EXPECT_EQ(Key(kPrimTab), DPS_OK);
+  EXPECT_EQ(Cursor().row, 1);
+}
+
 TEST_F(DpsKeysTest, HorizontalScrollBothWays) {
   Start(8, 80);
   const MemHandle block = Connect(Layout());
