@@ -260,10 +260,37 @@ std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
 EditApplication::EditApplication() = default;
 EditApplication::~EditApplication() {
   if (DpsExitOwner(2) == this) (void)DpsRegExit(2, nullptr);
+  if (DpsExitOwner(1) == this) (void)DpsRegExit(1, nullptr);
 }
 
 void EditApplication::InstallDisplayExits() {
   if (DpsExitOwner(2) != this) (void)DpsRegOwnedExit(2, &CursorMovedExit, this);
+  if (DpsExitOwner(1) != this) (void)DpsRegOwnedExit(1, &ScrollExit, this);
+}
+
+int EditApplication::ScrollExit(uint16_t request, uint16_t part, const DpsCursor*) {
+  auto* self = static_cast<EditApplication*>(DpsExitOwner(1));
+  return self != nullptr ? self->Scroll(request, part) : 0;
+}
+
+// What was typed so far goes into the lines before the fields show other
+// lines or columns; the cursor stays where it is on the screen.
+int EditApplication::Scroll(uint16_t direction, uint16_t part) {
+  Instance* in = ShownIn(part);
+  if (in == nullptr) return 0;
+  const uint16_t margin =
+      direction <= 2 ? Sysvars().vertical_cursor_margin : Sysvars().horizontal_cursor_margin;
+  if (margin == 0) return 0;
+  in->screen.ApplyEditInput(part, in->panel, false);
+  if (!in->screen.ScrollOne(direction)) return 0;
+  (void)in->screen.BuildEditScreen(in->panel);
+  in->screen.StoreEditTitleVars(in->view.scroll_amount);
+  (void)PanReinit(*in->area, in->panel);
+  (void)DpsUpdatePart(part);
+  in->screen.ShowTabStops(part, in->session.profile().tabs == kProfileOn);
+  DpsCursor cursor{};
+  if (DpsGetCsrPos(&cursor) == DPS_OK) (void)CursorMoved(part, cursor);
+  return 1;
 }
 
 int EditApplication::CursorMovedExit(uint16_t, uint16_t part, const DpsCursor* cursor) {
@@ -348,6 +375,7 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
       if (instance->area != nullptr && instance->panel != kNullHandle) {
         (void)PanDisconnect(*instance->area, instance->panel);
         (void)DpsSetTabArray(instance->area->part, nullptr);
+        (void)DpsSetBounds(instance->area->part, 0, 0, 0, 0);
       }
       instance->connected = false;
       return true;
@@ -661,6 +689,7 @@ void EditApplication::Terminate(AppControl& control) {
   if (it != instances_.end()) {
     if (it->second->area != nullptr && it->second->panel != kNullHandle) {
       (void)DpsSetTabArray(it->second->area->part, nullptr);
+      (void)DpsSetBounds(it->second->area->part, 0, 0, 0, 0);
       (void)PanDestroy(*it->second->area, it->second->panel);
       it->second->panel = kNullHandle;
     }
@@ -710,6 +739,8 @@ void EditApplication::Show(Instance& in, AppControl& control, bool after_enter, 
   }
   if (MsgPending()) (void)PanMessage(*area, in.panel);
   in.screen.ShowTabStops(area->part, in.session.profile().tabs == kProfileOn);
+  in.screen.ShowCursorBounds(area->part, Sysvars().vertical_cursor_margin,
+                             Sysvars().horizontal_cursor_margin);
   if (in.screen.cursor_row() != 0xFFFF) {
     in.screen.ShowEditCursor(area->part);
   } else if (in.view.cursor_class == kCursorOutside) {

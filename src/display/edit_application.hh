@@ -76,6 +76,10 @@ class EditApplication : public AppDriver {
   // exit writes the cursor indicator into the status line.
   void InstallDisplayExits();
   static int CursorMovedExit(uint16_t request, uint16_t part, const DpsCursor* cursor);
+  // The scroll exit: a cursor that would leave the margins scrolls the
+  // session under it by one line or column.
+  static int ScrollExit(uint16_t request, uint16_t part, const DpsCursor* cursor);
+  int Scroll(uint16_t direction, uint16_t part);
   int CursorMoved(uint16_t part, const DpsCursor& cursor);
   Instance* ShownIn(uint16_t part);
 

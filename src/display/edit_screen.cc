@@ -570,6 +570,59 @@ void EditScreen::ShowTabStops(uint16_t part, bool tabs_on) {
   (void)DpsSetTabArray(part, columns.empty() ? nullptr : &array);
 }
 
+void EditScreen::ShowCursorBounds(uint16_t part, uint16_t vertical, uint16_t horizontal) {
+  const EditGeometry& g = geometry_;
+  if (vertical == 0 && horizontal == 0) {
+    (void)DpsSetBounds(part, 0, 0, 0, 0);
+    return;
+  }
+  const uint16_t v = std::min<uint16_t>(vertical, static_cast<uint16_t>((g.lines_shown + 1) / 2));
+  const uint16_t h =
+      std::min<uint16_t>(horizontal, static_cast<uint16_t>((g.window_width + 1) / 2));
+  const uint16_t v_rows = static_cast<uint16_t>((v > 0 ? v - 1 : 0) * g.rows_per_line);
+  const uint16_t h_cols = static_cast<uint16_t>(h > 0 ? h - 1 : 0);
+  const uint16_t data_rows = static_cast<uint16_t>(g.lines_shown * g.rows_per_line);
+  if (data_rows <= 2 * v_rows || g.window_width <= 2 * h_cols) {
+    (void)DpsSetBounds(part, 0, 0, 0, 0);
+    return;
+  }
+  (void)DpsSetBounds(part, static_cast<uint16_t>(kPanelRows + g.first_data_row + v_rows),
+                     static_cast<uint16_t>(data_rows - 2 * v_rows),
+                     static_cast<uint16_t>(g.data_column + h_cols),
+                     static_cast<uint16_t>(g.window_width - 2 * h_cols));
+}
+
+bool EditScreen::ScrollOne(uint16_t direction) {
+  switch (direction) {
+    case 1: {
+      const LineHandle previous =
+          view_.top ? store_.PrevLine(view_.top, kMaskDisplayable) : LineHandle();
+      if (!previous) return false;
+      view_.top = previous;
+      return true;
+    }
+    case 2: {
+      if (lines_built_ < rows_.size() || !view_.top) return false;
+      const LineHandle last = LineOnRow(static_cast<uint16_t>(lines_built_ - 1));
+      if (!last || (store_.Kind(last) & LINE_BOTTOM)) return false;
+      const LineHandle next = NextShown(view_.top);
+      if (!next) return false;
+      view_.top = next;
+      return true;
+    }
+    case 3:
+      if (view_.left_column == 0) return false;
+      --view_.left_column;
+      return true;
+    case 4:
+      if (view_.left_column >= geometry_.max_left_column) return false;
+      ++view_.left_column;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void EditScreen::StoreEditTitleVars(std::string_view scroll_amount) {
   (void)VarPut("ZSCR", scroll_amount.empty() ? std::string_view("CSR") : scroll_amount);
   (void)VarPut("ZCL", Digits(view_.left_column + 1, 5));

@@ -114,6 +114,17 @@ class EditScreen {
   // data rows; none otherwise.
   void ShowTabStops(uint16_t part, bool tabs_on);
 
+  // Hands part `part` the rectangle inside which the cursor moves without
+  // scrolling: the data rows and the window columns, narrowed by the
+  // vertical margin less one line at top and bottom and by the horizontal
+  // margin less one column at each side (each margin at most half the
+  // lines or columns); both 0: none.
+  void ShowCursorBounds(uint16_t part, uint16_t vertical, uint16_t horizontal);
+  // Scrolls by one line or column for a cursor that would leave that
+  // rectangle (1 up, 2 down, 3 left, 4 right); false when the data ends
+  // that way. The caller builds and shows the screen again.
+  bool ScrollOne(uint16_t direction);
+
   // After an interaction: classifies the cursor (view.cursor_class,
   // cursor line and column).
   void ReadEditCursor(uint16_t part, PanHandle panel);

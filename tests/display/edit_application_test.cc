@@ -553,6 +553,64 @@ TEST_F(EditAppTest, CursorIndicatorInTheStatusLine) {
   EXPECT_EQ(indicator(1, 14), "         2/15");
 }
 
+// The cursor margins: a cursor that would leave the data rows and window
+// columns (narrowed by the margins less one) scrolls the data under it by
+// one line or column instead, taking what was typed first; where the data
+// ends it moves on as usual.
+TEST_F(EditAppTest, CursorMarginsScrollTheDataUnderTheCursor) {
+  const std::string path = File("margins.txt", Numbered(100));
+  Open("EDIT", path);
+  auto cursor = [] {
+    DpsCursor c{};
+    EXPECT_EQ(DpsGetCsrPos(&c), DPS_OK);
+    return std::to_string(c.row) + "," + std::to_string(c.column);
+  };
+  // The top of data is on the first row: Up leaves the data area.
+  At(2, 10);
+  Primitive(kPrimUpLogical);
+  EXPECT_EQ(cursor(), "1,10");
+  Command("down 10");
+  At(2, 10);
+  Primitive(kPrimUpLogical);
+  EXPECT_EQ(cursor(), "2,10");
+  EXPECT_EQ(Rows(2, 3), " 000009 line 9\n");
+  At(22, 10);
+  Primitive(kPrimDownLogical);
+  EXPECT_EQ(cursor(), "22,10");
+  EXPECT_EQ(Rows(2, 3), " 000010 line 10\n");
+  // Typing at the window's right edge moves the window one column.
+  Command("lrecl 100");
+  At(3, 79);
+  TypeText("Z");
+  EXPECT_EQ(cursor(), "3,79");
+  EXPECT_EQ(GetVariable("ZCL"), "00002");
+  Primitive(kPrimLeftLogical);
+  Primitive(kPrimLeftLogical);
+  EXPECT_EQ(GetVariable("ZCL"), "00002");  // inside the window the cursor moves
+  At(3, 8);
+  Primitive(kPrimLeftLogical);
+  EXPECT_EQ(GetVariable("ZCL"), "00001");
+  EXPECT_EQ(cursor(), "3,8");
+  // A margin of 3 keeps two lines between the cursor and the edges.
+  Sysvars().vertical_cursor_margin = 3;
+  Command("up 2");
+  At(4, 9);
+  Primitive(kPrimUpLogical);
+  EXPECT_EQ(cursor(), "4,9");
+  EXPECT_EQ(Rows(2, 3), " 000007 line 7\n");
+  Sysvars().vertical_cursor_margin = 0;
+  Sysvars().horizontal_cursor_margin = 0;
+  Command("reset");
+  At(2, 9);
+  Primitive(kPrimUpLogical);
+  EXPECT_EQ(cursor(), "1,9");
+  Sysvars().vertical_cursor_margin = 1;
+  Sysvars().horizontal_cursor_margin = 1;
+  Key("END");
+  EXPECT_NE(Disk(path).find("\nline 11" + std::string(64, ' ') + "Z\nline 12\n"),
+            std::string::npos);
+}
+
 // PROFILE PANEL: the panel QEPR1 starts on top of the session with the
 // session's profile (stored first); what the panel stores comes back into
 // the session when it resumes.

@@ -97,6 +97,8 @@ TEST_F(EditRunTest, GoldenScreensAndTheFileAfter) {
       {"hex_132", 43, 132, {"FILE"}, hundred, {"hex on<Enter>", "<F3>"}, "="},
       // PROFILE and RESET.
       {"profile", 24, 80, {"FILE"}, hundred, {"profile<Enter>", "reset<Enter>", "<F3>"}, "="},
+      // PROFILE PANEL shows the profile panel over the session; END goes back.
+      {"profile_panel", 24, 80, {"FILE"}, hundred, {"profile panel<Enter>", "<F3>", "<F3>"}, "="},
       // CANCEL asks once when there are changes, then ends without writing.
       {"cancel",
        24,
