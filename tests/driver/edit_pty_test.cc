@@ -53,8 +53,16 @@ TEST_F(EditPtyTest, TypeResizeAndEnd) {
   ASSERT_TRUE(pty.WaitFor("000020 row 20")) << pty.Text();
   EXPECT_NE(pty.Row(0).find("EDIT"), std::string::npos);
   // Tab to line 1's data, type over its first character.
-  pty.Send("\t\t\t\tR\r");
+  pty.Send("\t\t\t\tR");
   ASSERT_TRUE(pty.WaitFor("000001 Row 1")) << pty.Text();
+  // The typed character shows before Enter is read; the resize below must
+  // come after Enter has been taken, which the status line shows by the
+  // cursor standing on line 2.
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    const std::string status = pty.Row(23);
+    return status.size() >= 4 && status.find(" 2 ", status.size() - 13) != std::string::npos;
+  })) << pty.Text();
   // The window grows while editing: the data area takes the new rows and
   // columns.
   pty.Resize(43, 132);

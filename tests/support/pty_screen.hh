@@ -161,9 +161,9 @@ class PtyScreen {
     return text;
   }
 
- private:
+  // Reads output until `done()` holds; false after the time-out.
   template <typename Done>
-  bool WaitUntil(Done done, int timeout_ms) {
+  bool WaitUntil(Done done, int timeout_ms = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       if (done()) return true;
@@ -171,6 +171,8 @@ class PtyScreen {
       Pump(20);
     }
   }
+
+ private:
   // Feeds what the program wrote to the terminal emulator; waits up to
   // `timeout_ms` for the first bytes.
   void Pump(int timeout_ms) {
