@@ -1,5 +1,6 @@
 #include "display/edit_application.hh"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -145,6 +146,9 @@ class EditApplication::Instance final : public EditScreenData,
   }
   void PrefixTyped(LineHandle line, std::string_view typed, std::string_view shown) override {
     (void)line_commands.ParsePrefixField(line, typed, shown);
+  }
+  LineHandle TextEntryLast() override {
+    return line_commands.text_entry_open() ? line_commands.text_entry_last() : LineHandle();
   }
 
   // CommandServices and EditHost: the screen's input goes into the lines
@@ -573,10 +577,14 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   }
   const uint8_t availability =
       parsed.status == CommandStatus::kReady ? CommandAvailability(parsed.number) : 0;
-  // What was typed into text-entry lines becomes data first, unless the
-  // command only scrolls.
-  if (in.kind != SessionKind::kBrowse && in.line_commands.text_entry_open() &&
-      !(availability & kAvailScroll))
+  // Enter on the marker of the last text-entry line gives more entry
+  // lines; otherwise what was typed into text-entry lines becomes data
+  // first, unless the command only scrolls.
+  const bool entry_open = in.kind != SessionKind::kBrowse && in.line_commands.text_entry_open();
+  if (entry_open && interaction.input_end == InputEnd::kEnter &&
+      view.cursor_class == kCursorTextEntryEnd && parsed.status == CommandStatus::kEmpty)
+    ExtendTextEntry(in);
+  else if (entry_open && !(availability & kAvailScroll))
     (void)in.line_commands.EndTextEntry();
   // A macro takes the pending line commands itself (its MACRO or PROCESS
   // statement, or after it ends).
@@ -631,6 +639,18 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     if (AutosaveAndEnd(in, control)) return;
   }
   Show(in, control, !ran_command && interaction.input_end == InputEnd::kEnter);
+}
+
+// A screen less two of new entry lines after the last one; the cursor goes
+// to the end of the text of the line it was on.
+void EditApplication::ExtendTextEntry(Instance& in) {
+  EditView& view = in.view;
+  const uint16_t count = view.lines_shown > 3 ? static_cast<uint16_t>(view.lines_shown - 2) : 1;
+  if (!in.line_commands.ExtendTextEntry(count)) (void)MsgShowNumber(kMsgLcNoStorage);
+  if (!view.cursor_line) return;
+  const uint32_t end = static_cast<uint32_t>(in.session.store().Text(view.cursor_line).length());
+  view.cursor_column = Column(std::min<uint32_t>(end, in.session.record_length() - 1u) + 1);
+  view.request = CursorRequest::kPlace;
 }
 
 bool EditApplication::AutosaveAndEnd(Instance& in, AppControl& control) {

@@ -71,6 +71,7 @@ class EditApplication : public AppDriver {
   bool End(Instance& instance, AppControl& control);
   void Terminate(AppControl& control);
   bool AutosaveAndEnd(Instance& instance, AppControl& control);
+  void ExtendTextEntry(Instance& instance);
 
   // The display services' exits while a session is shown: the cursor-move
   // exit writes the cursor indicator into the status line.

@@ -55,7 +55,8 @@ void EditScreen::FreeStorage() {
   subpool_ = 0;
   rows_.clear();
   slots_.clear();
-  top_text_ = bottom_text_ = ruler_ = separator_ = bottom_separator_ = kNullHandle;
+  top_text_ = bottom_text_ = ruler_ = separator_ = bottom_separator_ = entry_marker_ = kNullHandle;
+  marker_row_ = 0xFFFF;
 }
 
 bool EditScreen::ComputeEditGeometry(uint16_t area_rows, uint16_t cols,
@@ -94,8 +95,11 @@ bool EditScreen::ComputeEditGeometry(uint16_t area_rows, uint16_t cols,
   g.lines_shown = settings.hex ? static_cast<uint16_t>((usable + 1) / 2 / 2) : usable;
   if (g.lines_shown == 0) g.lines_shown = 1;
   const uint16_t per_line = settings.hex ? 5 : 2;
-  g.field_capacity = std::max<uint16_t>(static_cast<uint16_t>(2 * g.data_rows + 1),
-                                        static_cast<uint16_t>(g.lines_shown * per_line + 1));
+  // One field more for the text-entry marker.
+  g.field_capacity = static_cast<uint16_t>(
+      std::max<uint16_t>(static_cast<uint16_t>(2 * g.data_rows + 1),
+                         static_cast<uint16_t>(g.lines_shown * per_line + 1)) +
+      1);
   if (view_.left_column > g.max_left_column) view_.left_column = g.max_left_column;
   view_.lines_shown = g.lines_shown;
   view_.window_width = g.window_width;
@@ -129,8 +133,10 @@ bool EditScreen::EnsureStorage() {
   ruler_ = MemAllocCvs(subpool_, ruler_capacity);
   separator_ = MemAllocCvs(subpool_, g.screen_cols);
   bottom_separator_ = MemAllocCvs(subpool_, g.screen_cols);
+  entry_marker_ = MemAllocCvs(subpool_, kMarkerWidth);
   return top_text_ != kNullHandle && bottom_text_ != kNullHandle && ruler_ != kNullHandle &&
-         separator_ != kNullHandle && bottom_separator_ != kNullHandle;
+         separator_ != kNullHandle && bottom_separator_ != kNullHandle &&
+         entry_marker_ != kNullHandle;
 }
 
 void EditScreen::BuildFixedTexts() {
@@ -149,6 +155,7 @@ void EditScreen::BuildFixedTexts() {
   SetCvs(ruler_, ruler);
   SetCvs(separator_, std::string(geometry_.screen_cols, '-'));
   SetCvs(bottom_separator_, std::string(geometry_.screen_cols, ' '));
+  SetCvs(entry_marker_, kTextEntryMarker);
 }
 
 bool EditScreen::ArrangeEditFields() {
@@ -165,8 +172,15 @@ bool EditScreen::ArrangeEditFields() {
       slots_[n++] = {Role::kSeparator, i};
     }
   }
+  if (n < slots_.size()) slots_[n++] = {Role::kMarker, 0};
   BuildFixedTexts();
   return true;
+}
+
+uint16_t EditScreen::MarkerColumn() const {
+  const EditGeometry& g = geometry_;
+  const uint16_t width = g.special_width > kMarkerWidth ? g.special_width : kMarkerWidth + 1;
+  return static_cast<uint16_t>(g.prefix_width + width - kMarkerWidth);
 }
 
 LineHandle EditScreen::NextShown(LineHandle line) const {
@@ -410,6 +424,17 @@ bool EditScreen::BuildEditScreen(PanHandle panel) {
       line = (store_.Kind(line) & LINE_BOTTOM) ? LineHandle() : NextShown(line);
     }
   }
+  // The last text-entry line, when it is shown, ends in the marker.
+  marker_row_ = 0xFFFF;
+  if (!browse) {
+    const LineHandle last = data_.TextEntryLast();
+    for (uint16_t i = 0; last && i < lines_built_ && i < rows_.size(); ++i)
+      if (rows_[i].line == last) {
+        marker_row_ = i;
+        break;
+      }
+  }
+  const uint16_t marker_column = MarkerColumn();
 
   for (uint16_t n = 0; n < slots_.size(); ++n) {
     DpsField* f = FieldAt(block.get(), static_cast<uint16_t>(area.first + n));
@@ -418,6 +443,17 @@ bool EditScreen::BuildEditScreen(PanHandle panel) {
     if (slot.role == Role::kNone) continue;
     const uint16_t screen_row =
         static_cast<uint16_t>(kPanelRows + g.first_data_row + slot.row * g.rows_per_line);
+    if (slot.role == Role::kMarker) {
+      if (marker_row_ == 0xFFFF) continue;
+      f->row = static_cast<uint16_t>(kPanelRows + g.first_data_row + marker_row_ * g.rows_per_line);
+      f->column = marker_column;
+      f->width = kMarkerWidth;
+      f->attribute = static_cast<uint8_t>(kClassGenerated | no_prefix);
+      f->value = entry_marker_;
+      f->max_length = kMarkerWidth;
+      f->flags = kDpsFieldDisplay;
+      continue;
+    }
     if (slot.role == Role::kHeading) {
       f->row = kPanelRows;
       f->column = g.prefix_width;
@@ -466,7 +502,9 @@ bool EditScreen::BuildEditScreen(PanHandle panel) {
           cls = kClassProtected;
         } else if (kind & LINE_TEXTENTRY) {
           f->value = store_.ShownText(ln).raw();
-          f->width = g.special_width;
+          // The marker takes the last columns of the last entry line.
+          f->width = slot.row == marker_row_ ? static_cast<uint16_t>(marker_column - f->column)
+                                             : g.special_width;
           cls = kClassData;
         } else if (kind & LINE_GROUP) {
           SetCvs(row.special, ExcludedText(ln));

@@ -49,6 +49,9 @@ class EditScreenData {
   // A prefix field was typed on (the flags are already cleared): `typed`
   // is the field's text, `shown` what it showed before.
   virtual void PrefixTyped(LineHandle line, std::string_view typed, std::string_view shown) = 0;
+  // The last line of the open text entry, which carries the marker that
+  // extends it; none when no text entry is open.
+  virtual LineHandle TextEntryLast() { return LineHandle(); }
 };
 
 struct EditScreenSettings {
@@ -126,7 +129,8 @@ class EditScreen {
   bool ScrollOne(uint16_t direction);
 
   // After an interaction: classifies the cursor (view.cursor_class,
-  // cursor line and column).
+  // cursor line and column). On the marker of the last text-entry line
+  // the class is kCursorTextEntryEnd.
   void ReadEditCursor(uint16_t part, PanHandle panel);
   // Takes the changed fields of the data area into the lines and rolls
   // them back on the display; `enter`: the interaction was Enter.
@@ -147,6 +151,9 @@ class EditScreen {
   // The lines built on the screen, top to bottom (for tests and the mouse).
   uint16_t lines_built() const { return lines_built_; }
   LineHandle LineOnRow(uint16_t index) const;
+  // The text of the marker at the end of the last text-entry line.
+  static constexpr std::string_view kTextEntryMarker = ">>";
+  static constexpr uint16_t kMarkerWidth = 2;
   // The record length shown now.
   uint16_t record_length() const { return settings_.record_length; }
   // The screen row (relative to the data area) of the cursor placement,
@@ -160,7 +167,16 @@ class EditScreen {
     MemHandle special = kNullHandle;  // Cvs, capacity screen columns (at least the ruler's)
     LineHandle line;
   };
-  enum class Role : uint8_t { kNone, kHeading, kPrefix, kData, kHex1, kHex2, kSeparator };
+  enum class Role : uint8_t {
+    kNone,
+    kHeading,
+    kPrefix,
+    kData,
+    kHex1,
+    kHex2,
+    kSeparator,
+    kMarker,  // the text-entry marker, on the row of the last entry line
+  };
   struct Slot {
     Role role = Role::kNone;
     uint16_t row = 0;  // index into rows_
@@ -178,6 +194,9 @@ class EditScreen {
   std::string ExcludedText(LineHandle group);
   std::string BoundsText();
   uint16_t PartTop(uint16_t part) const;
+  // The screen column of the text-entry marker: the last columns of the
+  // entry line's data field.
+  uint16_t MarkerColumn() const;
 
   LineStore& store_;
   EditView& view_;
@@ -195,6 +214,10 @@ class EditScreen {
   MemHandle ruler_ = kNullHandle;
   MemHandle separator_ = kNullHandle;
   MemHandle bottom_separator_ = kNullHandle;
+  MemHandle entry_marker_ = kNullHandle;
+  // The row index of the text-entry marker in the screen built last;
+  // 0xFFFF when none is shown.
+  uint16_t marker_row_ = 0xFFFF;
   uint16_t fields_built_ = 0;
   uint16_t lines_built_ = 0;
   uint16_t cursor_row_ = 0xFFFF;

@@ -69,6 +69,9 @@ void EditScreen::ReadEditCursor(uint16_t part, PanHandle panel) {
   } else if (!g.prefix && col == 0 && settings_.kind != SessionKind::kBrowse &&
              !(store_.Kind(view_.cursor_line) & (LINE_DATA | LINE_INPUT))) {
     view_.cursor_class = kCursorNoPrefixCol0;
+  } else if (index == marker_row_ && offset == 0 && col >= MarkerColumn() &&
+             col < MarkerColumn() + kMarkerWidth) {
+    view_.cursor_class = kCursorTextEntryEnd;
   } else if (offset == 0 && col >= g.data_column && col < g.data_column + g.shown_width) {
     view_.cursor_class = kCursorData;
     view_.cursor_column = Column(view_.left_column + (col - g.data_column) + 1);

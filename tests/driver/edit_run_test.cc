@@ -138,6 +138,18 @@ TEST_F(EditRunTest, GoldenScreensAndTheFileAfter) {
        {"<Click 4,10>X<Enter>", "<WheelDown 10,20><WheelDown 10,20>", "<Home>down 1<WheelUp 3,3>",
         "<Enter>", "<Home><Tab>page<Enter><WheelDown 20,0>", "<F3>"},
        "line 1\nliXe 2\n" + Numbered(100).substr(14)},
+      // Text entry: TE2 opens two entry lines, the last one ending in the
+      // marker; Enter on the marker adds a screen less two of entry lines
+      // and puts the cursor after the text of that line; the next Enter
+      // makes data of what was typed.
+      {"text_entry",
+       24,
+       80,
+       {"FILE"},
+       "first\nlast\n",
+       {"<Click 3,1>te2   <Enter>", "one<Click 5,8>two<Click 5,78><Enter>", " three<Enter>",
+        "<F3>"},
+       "first\none two three\nlast\n"},
       // The start-up position: line 40, column 3.
       {"position", 24, 80, {"/L(40,3)", "FILE"}, hundred, {"", "<F3>"}, "="},
   };
