@@ -7,6 +7,7 @@
 #include "dialog/sysvar_datetime.hh"
 #include "dialog/sysvar_screen.hh"
 #include "dialog/sysvar_settings.hh"
+#include "foundation/build_info.hh"
 #include "foundation/char_tables.hh"
 #include "foundation/country_info.hh"
 #include "memory/mem_mgr.hh"
@@ -187,7 +188,7 @@ bool SysvarRunGetter(uint16_t n, Cvs* result) {
       PutNumber(result, ActiveLogicalScreen());
       break;
     case SysvarGetter::kVersion:
-      Put(result, "1.2.2");
+      Put(result, QVED_VERSION);
       break;
     case SysvarGetter::kStorageAvailable:
       PutNumber(result, MemAvail() / 1024);

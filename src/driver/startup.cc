@@ -16,6 +16,7 @@
 #include "driver/start_facts.hh"
 #include "driver/subsystem_hooks.hh"
 #include "dump/dump_writer.hh"
+#include "foundation/build_info.hh"
 #include "foundation/char_tables.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
@@ -179,7 +180,7 @@ int RunEditor(std::span<const char* const> arguments) {
   const SubsystemHooks& hooks = ActiveSubsystemHooks();
 
   if (AsksForVersion(arguments)) {
-    return ConsoleWrite("Qorvin VED V1.2.2\n", 1) ? 0 : 1;
+    return ConsoleWrite("Qorvin VED V" QVED_VERSION "\n", 1) ? 0 : 1;
   }
   SetRunState(RunState::kStarting);
 
@@ -198,7 +199,7 @@ int RunEditor(std::span<const char* const> arguments) {
 
   FillFreeStack();
 
-  if (session.options.trace) ConsoleWrite("\r\nQorvin VED V1.2.2 loaded.\r\n", 0);
+  if (session.options.trace) ConsoleWrite("\r\nQorvin VED V" QVED_VERSION " loaded.\r\n", 0);
 
   if (!RunStartupDriver(session)) return Shutdown(session);
 

@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "foundation/build_info.hh"
+#include "session/panel_libraries.hh"
+
 namespace qved {
 namespace {
 
@@ -15,9 +18,17 @@ void Store(CvsBuffer<kSearchPathCapacity>& target, std::string_view text) {
   CvsCopyView(target, text);
 }
 
+// The folder that holds the shipped library: the program's own folder when
+// the library lies there (the build tree, a folder copied whole), else the
+// installed data folder beside the program's (bin/../share/qved/) when it
+// exists, else the program's folder all the same.
 std::string DefaultPath(const char* program_path) {
   if (program_path != nullptr) {
-    if (auto path = QualifySearchPath(program_path)) return *path;
+    if (auto path = QualifySearchPath(program_path)) {
+      struct stat info;
+      if (stat((*path + kPanelLibraryName).c_str(), &info) == 0) return *path;
+      return QualifySearchPath(*path + kDataFolderFromProgram).value_or(*path);
+    }
   }
   if (auto path = QualifySearchPath(".")) return *path;
   return "/";

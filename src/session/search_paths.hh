@@ -7,9 +7,11 @@
 // variables, and later edit profiles, printer and foreground definitions).
 // Without a usable first path in QVEDPATH it is the user's folder
 // ($XDG_CONFIG_HOME/qved/, else ~/.config/qved/), which need not exist until
-// the first file is written into it. Path #2 falls back to the program's own
-// directory (then the current directory, then "/"), which holds the shipped
-// library and data and is never written.
+// the first file is written into it. Path #2 falls back to the program's
+// data folder, which holds the shipped library and data and is never
+// written: the program's own folder when the library lies there (the build
+// tree), else the installed data folder beside it (bin/../share/qved/);
+// without a usable program name the current directory, then "/".
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "dump/dump_format.hh"
+#include "foundation/build_info.hh"
 #include "memory/mem_state.hh"
 #include "memory/mem_types.hh"
 #include "tools/dump_report_internal.hh"
@@ -179,7 +180,7 @@ void TraceTable(const DumpFile& f, Out& out) {
 using namespace dumpreport;
 
 std::string DumpBanner() {
-  return "QVEDDUMP - Qorvin VED Dump Printer  Version 1.2\n";
+  return "QVEDDUMP - Qorvin VED Dump Printer  Version " QVED_VERSION_SHORT "\n";
 }
 
 std::string DumpUsage() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/build_info.hh"
 #include "tools/library_utility_errors.hh"
 #include "tools/library_utility_library.hh"
 #include "tools/library_utility_names.hh"
@@ -21,7 +22,7 @@ namespace {
 using namespace qved;
 
 constexpr OsCode kOsErrReadFault = 30;
-constexpr std::string_view kBanner = "QPANRLDC V1.2";
+constexpr std::string_view kBanner = "QPANRLDC V" QVED_VERSION_SHORT;
 
 void PutUsage(ToolOutput& out) {
   out.PutLine("Usage:  QPANRLDC filename[.PDS]");

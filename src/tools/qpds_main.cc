@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/build_info.hh"
 #include "tools/library_utility_errors.hh"
 #include "tools/library_utility_names.hh"
 #include "tools/library_utility_output.hh"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kBanner = "QPDS V1.2";
+constexpr std::string_view kBanner = "QPDS V" QVED_VERSION_SHORT;
 
 void PutUsage(qved::ToolOutput& out) {
   out.PutLine("");

@@ -57,6 +57,9 @@ class PtyScreen {
   PtyScreen(const PtyScreen&) = delete;
   PtyScreen& operator=(const PtyScreen&) = delete;
 
+  // The folder the program starts in (the test's own folder when empty).
+  void set_working_folder(const std::string& folder) { working_folder_ = folder; }
+
   // Starts `program` with `arguments` and exactly the environment `env`
   // ("NAME=value"; TERM is set to xterm-256color unless given).
   bool Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -75,6 +78,7 @@ class PtyScreen {
     size.ws_col = cols_;
     pid_ = forkpty(&controller_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      if (!working_folder_.empty() && chdir(working_folder_.c_str()) != 0) _exit(126);
       execve(program.c_str(), const_cast<char* const*>(argv.data()),
              const_cast<char* const*>(envp.data()));
       _exit(127);
@@ -209,6 +213,7 @@ class PtyScreen {
   pid_t pid_ = -1;
   int controller_ = -1;
   int exit_code_ = -1;
+  std::string working_folder_;
 };
 
 }  // namespace qved::testing
