@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/build_info.hh"
 #include "support/temp_folder.hh"
 
 namespace qved {
@@ -116,6 +117,20 @@ TEST_F(SearchPathsTest, PathsAsLongAsLinuxAllowsAndNoneCut) {
   folder_.Write(program.substr(folder_.path().size() + 1), "");
   SetSearchPaths(paths, program.c_str(), nullptr);
   EXPECT_EQ(paths.second(), program_folder + "/");
+}
+
+// Installed, the program lies in bin/ and its library in the data folder
+// beside it; in the build tree the library lies beside the program.
+TEST_F(SearchPathsTest, PathTwoIsTheInstalledDataFolderUnlessTheLibraryLiesBesideTheProgram) {
+  const std::string installed =
+      *QualifySearchPath(folder_.MakeDirectory("bin/" + std::string(kDataFolderFromProgram)));
+  EXPECT_EQ(Set(nullptr).second(), installed);
+  EXPECT_EQ(Set("").second(), installed);
+  // QVEDPATH's second path still wins.
+  EXPECT_EQ(Set((";" + other_dir_).c_str()).second(), other_dir_);
+
+  folder_.Write("bin/QPANEL12.PDS", "");
+  EXPECT_EQ(Set(nullptr).second(), program_dir_);
 }
 
 TEST_F(SearchPathsTest, WithoutAUsableProgramNameTheCurrentDirectoryIsTheDefault) {
