@@ -1,6 +1,7 @@
 #include "editor/block_writer.hh"
 
 #include "editor/edit_session.hh"
+#include "platform/os_break.hh"
 #include "platform/os_files.hh"
 #include "platform/record_file.hh"
 
@@ -13,6 +14,7 @@ constexpr uint16_t kWriteBufferSize = 32768;
 
 BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
                                   const std::string& name, bool create_only) {
+  const OsInterruptibleOperation interruptible;
   BlockWriteResult result;
   OsReplacement out;
   if (OsCode rc = out.Begin(OsName(name))) {

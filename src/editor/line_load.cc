@@ -22,6 +22,7 @@
 #include "editor/edit_session.hh"
 #include "editor/load_progress.hh"
 #include "memory/mem_mgr.hh"
+#include "platform/os_break.hh"
 #include "platform/os_error_text.hh"
 
 namespace qved {
@@ -69,6 +70,7 @@ void EditSession::ChooseRecordLength(uint16_t format, uint16_t header_length) {
 }
 
 uint16_t EditSession::LoadFile(bool show_progress) {
+  const OsInterruptibleOperation interruptible;
   lines_cut_ = 0;
   load_incomplete_ = false;
   loaded_name_ = file_name;

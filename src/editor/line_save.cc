@@ -15,6 +15,7 @@
 #include <string>
 
 #include "editor/edit_session.hh"
+#include "platform/os_break.hh"
 #include "platform/os_error_text.hh"
 #include "platform/os_files.hh"
 
@@ -126,6 +127,7 @@ bool EditSession::FileChangedOnDisk(bool* vanished) const {
 
 bool EditSession::SaveFile() {
   if (mode != SessionMode::kEdit) return true;
+  const OsInterruptibleOperation interruptible;
   if (read_only) {
     Report(read_only_on_disk ? 241 : 242);
     return false;

@@ -4,6 +4,7 @@
 
 #include "foundation/char_tables.hh"
 #include "foundation/search_pattern.hh"
+#include "platform/os_break.hh"
 
 namespace qved {
 namespace {
@@ -485,6 +486,7 @@ SearchCounts& SearchMemory::CountsOf(SearchVerb verb) {
 SearchOutcome RunSearch(LineStore& store, const SearchSettings& settings,
                         const SearchRequest& request, const SearchScreen& screen,
                         SearchMemory& memory, CommandEnvironment& environment) {
+  const OsInterruptibleOperation interruptible;
   SearchOutcome out;
   out.zstr1 = request.find.typed;
   out.zstr2 = request.change.typed;

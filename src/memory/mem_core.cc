@@ -492,6 +492,10 @@ void MemSetAbortHook(const volatile std::sig_atomic_t* flag, void (*abort_routin
   g.abort_routine = abort_routine;
 }
 
+MemAbortHook MemGetAbortHook() {
+  return {g.abort_flag == &kNoAbort ? nullptr : g.abort_flag, g.abort_routine};
+}
+
 void MemPrintErrorInfo() {
   (void)Enter(MemFn::MemPrintErrorInfo);
   const MemErrorInfo& e = g.mmc.last_error;

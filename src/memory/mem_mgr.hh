@@ -106,6 +106,13 @@ bool MemTakeDump(uint16_t reason, const MemRegFrame& entry);
 // the routine, which ends the program. Null arguments remove the hook.
 void MemSetAbortHook(const volatile std::sig_atomic_t* flag, void (*abort_routine)());
 
+// The hook in place, so that a scope can take it away and put it back.
+struct MemAbortHook {
+  const volatile std::sig_atomic_t* flag = nullptr;
+  void (*routine)() = nullptr;
+};
+MemAbortHook MemGetAbortHook();
+
 // Releases everything and returns the manager to its state before the first
 // MemInit, whatever the sticky code (tests; the end of a process that must
 // not leave a dump behind).

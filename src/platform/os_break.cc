@@ -56,4 +56,14 @@ OsCriticalSection::~OsCriticalSection() {
   critical_depth = critical_depth - 1;
 }
 
+OsInterruptibleOperation::OsInterruptibleOperation() : saved_(MemGetAbortHook()) {
+  if (saved_.routine != nullptr) MemSetAbortHook(saved_.flag, nullptr);
+}
+
+OsInterruptibleOperation::~OsInterruptibleOperation() {
+  if (saved_.routine == nullptr) return;
+  OsClearBreak();
+  MemSetAbortHook(saved_.flag, saved_.routine);
+}
+
 }  // namespace qved

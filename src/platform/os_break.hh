@@ -5,6 +5,7 @@
 // save, the search walk).
 #include <csignal>
 
+#include "memory/mem_mgr.hh"
 #include "platform/os_error_text.hh"
 
 namespace qved {
@@ -20,6 +21,23 @@ void OsClearBreak();
 // The flag itself, for the memory manager's test on every lock
 // (`MemSetAbortHook(OsBreakFlag(), OsAbortAtCaller)`).
 const volatile std::sig_atomic_t* OsBreakFlag();
+
+// An operation that tests the flag itself and stops cleanly: a search walk,
+// a file load or save. While one lives, Ctrl+C does not end the program at
+// the next memory lock; the operation sees the flag at its next test, stops
+// and says so, and the session goes on. When the outermost one ends, a
+// press made during it is used up, whether it stopped the operation or came
+// after its last test. They nest.
+class OsInterruptibleOperation {
+ public:
+  OsInterruptibleOperation();
+  ~OsInterruptibleOperation();
+  OsInterruptibleOperation(const OsInterruptibleOperation&) = delete;
+  OsInterruptibleOperation& operator=(const OsInterruptibleOperation&) = delete;
+
+ private:
+  MemAbortHook saved_;
+};
 
 // While one of these lives, Ctrl+C is acknowledged and ignored. They nest.
 class OsCriticalSection {

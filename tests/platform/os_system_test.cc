@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/country_info.hh"
+#include "memory/mem_mgr.hh"
 #include "platform/os_break.hh"
 #include "platform/os_console.hh"
 #include "platform/os_country.hh"
@@ -49,6 +50,43 @@ TEST(OsBreak, OffRestoresThePreviousAction) {
   EXPECT_EQ(previous_calls, 1);
   OsClearBreak();
   sigaction(SIGINT, &saved, nullptr);
+}
+
+// A search or a file load tests the flag itself: inside one, Ctrl+C does not
+// end the program at a lock, and the press is used up when it ends; outside,
+// the next lock ends the program as before.
+TEST(OsBreak, AnInterruptibleOperationKeepsTheLockFromEndingTheProgram) {
+  static int aborts = 0;
+  aborts = 0;
+  ASSERT_EQ(MemInit(nullptr), MEM_OK);
+  ASSERT_EQ(OsBreakOn(), kOsOk);
+  OsClearBreak();
+  MemSetAbortHook(OsBreakFlag(), [] { ++aborts; });
+  const uint16_t sp = MemCreateSp(4096, 65536, 0, 18);
+  const MemHandle h = MemAlloc(sp, 8);
+  ASSERT_NE(h, kNullHandle);
+  {
+    OsInterruptibleOperation outer;
+    {
+      OsInterruptibleOperation inner;
+      raise(SIGINT);
+      EXPECT_NE(MemLock(h), nullptr);
+      EXPECT_EQ(MemUnlock(h), MEM_OK);
+    }
+    // The inner one ended inside the outer: the outer still sees the press.
+    EXPECT_TRUE(OsBreakPending());
+    EXPECT_NE(MemLock(h), nullptr);
+    EXPECT_EQ(MemUnlock(h), MEM_OK);
+  }
+  EXPECT_EQ(aborts, 0);
+  EXPECT_FALSE(OsBreakPending());
+  raise(SIGINT);
+  (void)MemLock(h);
+  EXPECT_EQ(aborts, 1);
+  OsClearBreak();
+  MemSetAbortHook(nullptr, nullptr);
+  EXPECT_EQ(OsBreakOff(), kOsOk);
+  MemReset();
 }
 
 TEST(OsConsole, AbortLineAndExit) {
