@@ -143,6 +143,8 @@ class PtyScreen {
     return false;
   }
   int exit_code() const { return exit_code_; }
+  // The program's process while it runs.
+  pid_t pid() const { return pid_; }
 
   // One row as text (UTF-8, trailing blanks removed), and every row.
   std::string Row(uint16_t row) const {

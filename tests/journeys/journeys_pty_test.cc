@@ -1,0 +1,208 @@
+// Journeys in a real pseudo-terminal: the built `qved` as a user starts it
+// (no QVEDPATH, a home of its own), driven by the bytes a terminal sends,
+// read back through libvterm. Every wait is for something on the screen or
+// for the program's end, with a time-out.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty_screen.hh"
+#include "support/temp_folder.hh"
+
+namespace qved {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PtyScreen;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+const std::string kQved = std::string(QVED_BIN_DIR) + "/qved";
+const char kF3[] = "\x1bOR";
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+// Runs a shell command line; its exit status and what it wrote.
+struct Shell {
+  int status = -1;
+  std::string output;
+};
+Shell RunShell(const std::string& command, const TempFolder& scratch) {
+  const std::string log = scratch.path() + "/shell.log";
+  Shell result;
+  result.status = std::system(("(" + command + ") >" + Quoted(log) + " 2>&1").c_str());
+  result.output = ReadWholeFile(log);
+  return result;
+}
+
+// Nanoseconds of processor time the process has used so far; -1 once it is
+// gone.
+int64_t ProcessorTime(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  int64_t ns = -1;
+  in >> ns;
+  return in ? ns : -1;
+}
+
+class JourneyPtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = folder_.MakeDirectory("home");
+    work_ = folder_.MakeDirectory("work");
+  }
+  // A user's environment: the editor's own variables unset.
+  std::vector<std::string> Environment() const {
+    return {"PATH=/usr/bin:/bin", "HOME=" + home_, "SHELL=/bin/sh", "LANG=C.UTF-8"};
+  }
+  bool StartQved(PtyScreen& pty, const std::vector<std::string>& arguments) {
+    pty.set_working_folder(work_);
+    std::vector<std::string> all = {"/G"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return pty.Start(kQved, all, Environment());
+  }
+
+  TempFolder folder_;
+  TempFolder scratch_;
+  std::string home_, work_;
+};
+
+// Ctrl+C while FIND ALL walks a million lines stops the walk with a
+// message; the session goes on, and its next command works. The press is
+// sent once the program is seen using the processor for the search; when
+// the search was over first, it is typed again.
+TEST_F(JourneyPtyTest, CtrlCStopsAFindAllOverAMillionLines) {
+  {
+    std::ofstream big(work_ + "/big.txt", std::ios::binary);
+    for (int i = 1; i <= 1000000; ++i) big << "record " << i << " of the journal\n";
+  }
+  PtyScreen pty(24, 80);
+  ASSERT_TRUE(StartQved(pty, {"big.txt"}));
+  ASSERT_TRUE(pty.WaitFor("000001 record 1 of the journal", 30000)) << pty.Text();
+
+  bool interrupted = false;
+  for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+    ASSERT_TRUE(pty.WaitForGone("find zebra all")) << pty.Text();
+    pty.Send("find zebra all");
+    ASSERT_TRUE(pty.WaitFor("find zebra all")) << pty.Text();
+    const int64_t before = ProcessorTime(pty.pid());
+    pty.Send("\r");
+    // 20 ms of processor time after Enter is the walk: the command's
+    // parsing takes a small part of that.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool searching = false;
+    while (std::chrono::steady_clock::now() < limit) {
+      const int64_t now = ProcessorTime(pty.pid());
+      ASSERT_GE(now, 0) << pty.Text();
+      if (now - before > 20'000'000) {
+        searching = true;
+        break;
+      }
+      if (pty.WaitFor("not found", 1)) break;
+    }
+    if (!searching) continue;
+    pty.Send("\x03");
+    ASSERT_TRUE(pty.WaitFor("interrupted", 30000) || pty.WaitFor("not found", 1)) << pty.Text();
+    interrupted = pty.Text().find("The command was interrupted by the user.") != std::string::npos;
+  }
+  ASSERT_TRUE(interrupted) << pty.Text();
+  EXPECT_NE(pty.Row(0).find("Interrupted"), std::string::npos) << pty.Text();
+  // Still editing: the next command runs as usual.
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("find 'record 999999 '\r");
+  ASSERT_TRUE(pty.WaitFor("'record 999999 ' was found.", 30000)) << pty.Text();
+  EXPECT_NE(pty.Row(0).find("String found"), std::string::npos) << pty.Text();
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("cancel\r");
+  ASSERT_TRUE(pty.WaitForExit(30000)) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0);
+}
+
+// git runs the editor on its message file: the message typed on line 1 and
+// END make the commit.
+TEST_F(JourneyPtyTest, GitCommitWithQvedAsItsEditor) {
+  const std::string repo = folder_.MakeDirectory("repo");
+  folder_.Write("repo/notes.txt", "first notes\n");
+  const Shell setup =
+      RunShell("cd " + Quoted(repo) + " && git init -q -b main . && git add notes.txt", scratch_);
+  ASSERT_EQ(setup.status, 0) << setup.output;
+
+  std::vector<std::string> env = Environment();
+  env.insert(env.end(), {"GIT_EDITOR=" + kQved + " /G", "GIT_CONFIG_NOSYSTEM=1",
+                         "GIT_AUTHOR_NAME=Ann User", "GIT_AUTHOR_EMAIL=ann@example.org",
+                         "GIT_COMMITTER_NAME=Ann User", "GIT_COMMITTER_EMAIL=ann@example.org"});
+  PtyScreen pty(24, 80);
+  pty.set_working_folder(repo);
+  ASSERT_TRUE(pty.Start("/usr/bin/git", {"commit"}, env));
+  ASSERT_TRUE(pty.WaitFor("# Please enter the commit message"))
+      << pty.Text() << ReadWholeFile(repo + "/.git/COMMIT_EDITMSG");
+  // From the command line to line 1's data: the scroll field, the prefix of
+  // the top line, line 1's prefix, line 1's data.
+  pty.Send("\t\t\t\tAdd the first notes");
+  ASSERT_TRUE(pty.WaitFor("000001 Add the first notes")) << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitForExit(10000)) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0) << pty.Text();
+
+  const Shell log = RunShell("cd " + Quoted(repo) + " && git log --format=%s%n%b", scratch_);
+  ASSERT_EQ(log.status, 0) << log.output;
+  EXPECT_EQ(log.output, "Add the first notes\n\n");
+}
+
+// A disk that fills during SAVE: the message says so, the old file stays
+// whole with no temporary beside it, and the session goes on. The small
+// disk is a tmpfs of a private mount namespace, which needs user
+// namespaces; the journey is skipped where they are not allowed.
+TEST_F(JourneyPtyTest, AFullDiskDuringSaveLosesNothing) {
+  if (RunShell("unshare -rm true", scratch_).status != 0) {
+    GTEST_SKIP() << "no user namespaces here for a small tmpfs";
+  }
+  std::string original;
+  for (int i = 1; i <= 1500; ++i) {
+    original += "line " + std::to_string(i) + " " + std::string(90, 'x') + "\n";
+  }
+  folder_.Write("notes.txt", original);
+  const std::string disk = folder_.MakeDirectory("disk");
+  const std::string out = folder_.MakeDirectory("out");
+  // 400 KB, 150 KB of it the file and 200 KB a filler: a save, which
+  // writes the whole new file beside the old one, cannot fit.
+  const std::string script = "mount -t tmpfs -o size=400k tmpfs " + Quoted(disk) +
+                             " || exit 99; cp " + Quoted(folder_.path() + "/notes.txt") + " " +
+                             Quoted(disk) + "/ && head -c 204800 /dev/zero >" +
+                             Quoted(disk + "/filler") + " && cd " + Quoted(disk) + " && " +
+                             Quoted(kQved) + " /G notes.txt; rc=$?; cp notes.txt " + Quoted(out) +
+                             "/ ; ls -A >" + Quoted(out + "/listing") + "; exit $rc";
+  PtyScreen pty(24, 80);
+  pty.set_working_folder(work_);
+  ASSERT_TRUE(pty.Start("/usr/bin/unshare", {"-rm", "/bin/sh", "-c", script}, Environment()));
+  ASSERT_TRUE(pty.WaitFor("000001 line 1 ")) << pty.Text();
+  pty.Send("change xx yy all\r");
+  ASSERT_TRUE(pty.WaitFor("line 1 yyyy")) << pty.Text();
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("save\r");
+  ASSERT_TRUE(pty.WaitFor("The data could not be saved: DISK FULL (RC = 112).")) << pty.Text();
+  const std::string after_save = pty.Text();
+  // Still editing, the change still there; leave without saving.
+  EXPECT_NE(after_save.find("==CHG> line 1 yyyy"), std::string::npos) << after_save;
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("cancel\r");
+  ASSERT_TRUE(pty.WaitFor("Unsaved changes")) << pty.Text();
+  pty.Send("cancel\r");
+  ASSERT_TRUE(pty.WaitForExit(10000)) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0) << pty.Text();
+  EXPECT_EQ(ReadWholeFile(out + "/notes.txt"), original);
+  EXPECT_EQ(ReadWholeFile(out + "/listing"), "filler\nnotes.txt\n");
+}
+
+}  // namespace
+}  // namespace qved
