@@ -123,6 +123,8 @@ struct ScreenRun {
   // Runs with the user's folder as the current folder, so that relative
   // file names on the command line find `files`.
   bool in_user_folder = false;
+  // Runs in this folder instead, when set.
+  std::string working_folder;
   // Dates and times on the screen are masked, since the clock moves; a run
   // that shows only dates it set itself (file times) keeps them.
   bool mask_clock = true;
@@ -141,6 +143,7 @@ struct ScreenRun {
 
     const std::filesystem::path before = std::filesystem::current_path();
     if (in_user_folder) std::filesystem::current_path(user.path());
+    if (!working_folder.empty()) std::filesystem::current_path(working_folder);
     HeadlessTerminal terminal(rows, cols);
     SteppedKeys keys(terminal, steps, mask_clock);
     SetActiveScreen(&terminal);
