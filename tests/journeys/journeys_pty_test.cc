@@ -204,5 +204,31 @@ TEST_F(JourneyPtyTest, AFullDiskDuringSaveLosesNothing) {
   EXPECT_EQ(ReadWholeFile(out + "/listing"), "filler\nnotes.txt\n");
 }
 
+// qved --batch at the end of a shell pipeline: find names the files, xargs
+// hands them over; each is changed and saved by the macro, a file the
+// pipeline did not name is left alone, and the exit code is 0.
+TEST_F(JourneyPtyTest, BatchOverAFolderFromAPipeline) {
+  folder_.Write("work/recolour.ved",
+                "address isredit\n"
+                "\"macro\"\n"
+                "\"change red green all\"\n"
+                "say 'recoloured'\n"
+                "\"end\"\n");
+  folder_.MakeDirectory("work/notes/old");
+  const std::string a = folder_.Write("work/notes/a.txt", "red one\n");
+  const std::string b = folder_.Write("work/notes/old/b b.txt", "two red red\nblue\n");
+  const std::string c = folder_.Write("work/notes/c.md", "red\n");
+  const Shell run =
+      RunShell("cd " + Quoted(work_) + " && env -i PATH=/usr/bin:/bin HOME=" + Quoted(home_) +
+                   " sh -c 'find notes -name \"*.txt\" -print0 | sort -z | xargs -0 " + kQved +
+                   " --batch recolour'",
+               scratch_);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "recoloured\nrecoloured\n");
+  EXPECT_EQ(ReadWholeFile(a), "green one\n");
+  EXPECT_EQ(ReadWholeFile(b), "two green green\nblue\n");
+  EXPECT_EQ(ReadWholeFile(c), "red\n");
+}
+
 }  // namespace
 }  // namespace qved

@@ -36,15 +36,24 @@ void SetDate(const std::string& path, int year, int month, int day) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
+// Keys that put the cursor on screen row `row`, column `column` (both from
+// 0) of the edit screen: Home goes to the command line (row 1, column 14).
+std::string At(int row, int column) {
+  std::string keys = "<Home>";
+  for (int i = 1; i < row; ++i) keys += "<Down>";
+  for (int i = column; i < 14; ++i) keys += "<Left>";
+  return keys;
+}
+
 const char kShoppingList[] =
     "Buy red apples\n"
     "Buy small pears\n"
     "Plant a tree\n"
     "Buy red grapes\n";
 
-// A file named on the command line: three words changed with CHANGE, the
-// file saved, END: the file holds the changes and the program ends with 0.
-// The same at a wide size.
+// A file named on the command line: three words changed with CHANGE, two
+// lines copied with CC and A, the file saved, END: the file holds the
+// changes and the program ends with 0. The same at a wide size.
 TEST(JourneyTest, ChangeWordsSaveAndEnd) {
   for (const auto& [rows, cols, name] :
        {std::tuple<uint16_t, uint16_t, const char*>{24, 80, ""}, {43, 132, "_132x43"}}) {
@@ -60,19 +69,23 @@ TEST(JourneyTest, ChangeWordsSaveAndEnd) {
         "",
         "change red green all<Enter>",
         "<Home>change small large<Enter><Home>change tree bush<Enter>",
+        At(3, 1) + "cc" + At(4, 1) + "cc" + At(6, 1) + "a<Enter>",
         "<Home>save<Enter>",
         "<F3>",
     });
-    ASSERT_EQ(result.snapshots.size(), 4u);
+    ASSERT_EQ(result.snapshots.size(), 5u);
     ExpectGolden(result.snapshots[0], std::string("change_opened") + name);
     ExpectGolden(result.snapshots[1], std::string("change_all") + name);
-    ExpectGolden(result.snapshots[3], std::string("change_saved") + name);
+    ExpectGolden(result.snapshots[3], std::string("change_copied") + name);
+    ExpectGolden(result.snapshots[4], std::string("change_saved") + name);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(ReadWholeFile(path),
               "Buy green apples\n"
               "Buy large pears\n"
               "Plant a bush\n"
-              "Buy green grapes\n");
+              "Buy green grapes\n"
+              "Buy green apples\n"
+              "Buy large pears\n");
   }
 }
 
