@@ -1,7 +1,10 @@
 #include "display/edit_application.hh"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -20,6 +23,7 @@
 #include "editor/profile_options.hh"
 #include "editor/profile_store.hh"
 #include "editor/session_commands.hh"
+#include "editor/transfer_commands.hh"
 #include "platform/dps.hh"
 
 namespace qved {
@@ -99,7 +103,8 @@ std::string BaseName(std::string_view name) {
 // One running edit, view or browse application.
 class EditApplication::Instance final : public EditScreenData,
                                         public CommandServices,
-                                        public EditHost {
+                                        public EditHost,
+                                        public TransferHost {
  public:
   Instance(EditApplication& owner, SessionKind kind)
       : owner_(owner),
@@ -114,12 +119,34 @@ class EditApplication::Instance final : public EditScreenData,
     context.line_commands = &line_commands;
     context.macros = owner.macros_;
     context.profiles = owner.profiles_;
+    context.transfer = this;
   }
   ~Instance() override {
     if (panel != kNullHandle && area != nullptr) (void)PanDestroy(*area, panel);
     if (profile_open && owner_.profiles_ != nullptr)
       (void)owner_.profiles_->CloseProfile(std::string(session.profile().name->view()),
                                            session.profile());
+  }
+
+  // TransferHost: a selection goes to the manager through the control of
+  // the message being handled.
+  TransferState& State() override { return transfer_state; }
+  ClipboardTable& Clipboards() override { return owner_.clipboards_; }
+  bool StartSelection(std::string_view selection, std::string_view handed_name) override {
+    if (control == nullptr) return false;
+    char slot[16];
+    std::snprintf(slot, sizeof slot, "ZDSN%04u", static_cast<unsigned>((control->Depth() + 1) % 10000));
+    PutAreaVariable(slot, handed_name);
+    control->LeaveSelection(selection);
+    return true;
+  }
+  bool FileBeingEdited(std::string_view full_name) override {
+    return owner_.FileBeingEdited(full_name);
+  }
+  bool PrintLines(LineSource& lines, std::string_view title) override {
+    if (owner_.printer_ == nullptr) return false;
+    owner_.printer_->PrintLines(lines, title);
+    return true;
   }
 
   // EditScreenData
@@ -224,6 +251,9 @@ class EditApplication::Instance final : public EditScreenData,
   bool profile_panel = false;   // PROFILE PANEL asked for the panel QEPR1
   bool reload_profile = false;  // the profile panel ran on top of the session
   uint16_t panel_width = 0;     // the width the panel was laid out for
+  // COPY, MOVE, CREATE or REPLACE waiting for the name a dialog asks for.
+  TransferState transfer_state;
+  AppControl* control = nullptr;  // while a message is handled
 };
 
 std::string EditApplication::Instance::ProfileLine(uint16_t subtype) {
@@ -337,6 +367,21 @@ void EditApplication::RegisterIn(AppDriverTable& table) {
   table.Register(AppKind::kView, this);
 }
 
+bool EditApplication::FileBeingEdited(std::string_view full_name) const {
+  struct stat target {};
+  const bool known = stat(std::string(full_name).c_str(), &target) == 0;
+  for (const auto& [id, instance] : instances_) {
+    if (instance->kind != SessionKind::kEdit) continue;
+    const std::string& name = instance->session.file_name;
+    if (name == full_name) return true;
+    struct stat held {};
+    if (known && stat(name.c_str(), &held) == 0 && held.st_dev == target.st_dev &&
+        held.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
+}
+
 EditApplication::Instance* EditApplication::Find(AppControl& control) {
   const auto it = instances_.find(control.State().session);
   return it == instances_.end() ? nullptr : it->second.get();
@@ -361,6 +406,14 @@ bool EditApplication::Message(AppMessage message, AppControl& control,
       Show(*instance, control, false, true);
       return true;
     case AppMessage::kResume:
+      // A transfer that asked a dialog for its file name goes on now.
+      if (TransferPending(instance->context)) {
+        instance->control = &control;
+        ResumeTransfer(instance->context);
+        instance->control = nullptr;
+        CleanupKeepingView(instance->session.store(), instance->view, 0);
+      }
+      [[fallthrough]];
     case AppMessage::kRebuild:
       // The area may have been laid out again (a split, a new screen size):
       // the panel is connected afresh.
@@ -552,6 +605,11 @@ void EditApplication::TakeInput(Instance& in, AppControl& control) {
 
 void EditApplication::Interact(Instance& in, AppControl& control,
                                const AppInteraction& interaction) {
+  in.control = &control;
+  struct ControlScope {
+    Instance& instance;
+    ~ControlScope() { instance.control = nullptr; }
+  } control_scope{in};
   EditView& view = in.view;
   CommandContext& context = in.context;
   context.macros = macros_;

@@ -17,7 +17,9 @@
 
 #include "display/app_driver.hh"
 #include "editor/command_context.hh"
+#include "editor/clipboard_table.hh"
 #include "editor/command_table.hh"
+#include "editor/transfer_host.hh"
 #include "platform/dps.hh"
 
 namespace qved {
@@ -44,6 +46,8 @@ class EditApplication : public AppDriver {
   void set_macros(MacroRunner* macros) { macros_ = macros; }
   // The run's edit profiles; null: every session gets the built-in values.
   void set_profiles(ProfileStore* profiles) { profiles_ = profiles; }
+  // Printing (the file list layer); null: PRINT says it is not available.
+  void set_printer(LinePrinter* printer) { printer_ = printer; }
   // Options for the first session that starts (consumed by it).
   void set_start_options(const EditStartOptions& options) { start_ = options; }
 
@@ -57,6 +61,8 @@ class EditApplication : public AppDriver {
 
   // The number of sessions running (tests).
   size_t sessions() const { return instances_.size(); }
+  // Whether an edit session (edit mode) holds the file `full_name`.
+  bool FileBeingEdited(std::string_view full_name) const;
 
   class Instance;
 
@@ -90,6 +96,9 @@ class EditApplication : public AppDriver {
   CommandTable table_;
   MacroRunner* macros_ = nullptr;
   ProfileStore* profiles_ = nullptr;
+  LinePrinter* printer_ = nullptr;
+  // The run's clipboards (CUT and PASTE), shared by every session.
+  ClipboardTable clipboards_;
   EditStartOptions start_;
   bool start_used_ = false;
   // Scroll amounts: browse, and edit and view.

@@ -9,6 +9,7 @@
 #include "driver/macro_startup.hh"
 #include "driver/session.hh"
 #include "filelist/foreground_run.hh"
+#include "macros/ispexec_environment.hh"
 #include "macros/panel_procedures.hh"
 #include "macros/rexx_console.hh"
 #include "macros/rexx_run.hh"
@@ -178,6 +179,56 @@ void WriteForegroundDefinitions() {
   (void)MsgShowNumber(kMsgForegroundNotSaved);
 }
 
+// The ZLPR variables: the printer definition the running application of
+// the active area was bound to (the printer service answers for the active
+// printer while a job runs).
+PrinterService* Printing(std::string* application_printer) {
+  FullScreen* full = Current();
+  if (full == nullptr || !full->printing) return nullptr;
+  if (full->screens != nullptr) {
+    ScreenArea* area = full->screens->active_area();
+    if (area != nullptr && area->manager)
+      *application_printer = std::string(area->manager->Running().printer->view());
+  }
+  return full->printing.get();
+}
+bool GetPrinterVariable(const Cvs* name, Cvs* value) {
+  std::string printer;
+  PrinterService* printing = Printing(&printer);
+  return printing != nullptr && printing->GetVariable(printer, name->view(), value);
+}
+bool PutPrinterVariable(const Cvs* name, const Cvs* value) {
+  std::string printer;
+  PrinterService* printing = Printing(&printer);
+  return printing != nullptr && printing->PutVariable(printer, name->view(), value->view());
+}
+// LPRTGET.
+bool PrinterValues(void (*put)(std::string_view name, std::string_view value, void* context),
+                   void* context) {
+  std::string printer;
+  PrinterService* printing = Printing(&printer);
+  if (printing == nullptr) return false;
+  printing->Values(put, context);
+  return true;
+}
+// The main loop's writing back of changed definitions, to search path #1.
+void WritePrinterDefinitions() {
+  std::string printer;
+  if (PrinterService* printing = Printing(&printer))
+    (void)printing->SaveChanged(std::string(CurrentSession().paths.first()));
+}
+
+// Print programs run as dialog programs through ISPEXEC.
+class DialogPrintPrograms final : public PrintProgramRunner {
+ public:
+  int Run(std::string_view program, std::string_view arguments, std::string* result) override {
+    CvsBuffer<256> answer;
+    const int ran = RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, answer.get());
+    result->assign(answer->view());
+    return ran;
+  }
+};
+
 }  // namespace
 
 FullScreen::FullScreen() = default;
@@ -291,7 +342,27 @@ bool StartLogicalScreens(Session& session) {
     LogicalScreens* screens = Screens();
     return screens != nullptr ? screens->current_number() : uint16_t{1};
   };
+  // Printing: the definitions (ZLPACT names one of them afterwards), the
+  // editor's PRINT, the ZLPR variables and LPRTGET.
+  full->print_programs = std::make_unique<DialogPrintPrograms>();
+  full->printing = std::make_unique<PrinterService>(full->print_programs.get());
+  full->printing->Load();
+  full->edit->set_printer(full->printing.get());
+  full->previous_printer_owner = ReservedSetOwner(
+      ReservedGroup::kPrinter, ReservedOwner{&GetPrinterVariable, &PutPrinterVariable});
+  full->printer_variables_owned = true;
+  {
+    IspexecServices services = SetIspexecServices(IspexecServices{});
+    services.printer_values = &PrinterValues;
+    (void)SetIspexecServices(services);
+  }
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
+  full->screens->services().print_text = [full](std::string_view text) {
+    full->printing->PrintText(text, "Screen");
+  };
+  full->screens->services().printer_exists = [full](std::string_view name) {
+    return full->printing->Exists(name);
+  };
   full->screens->services().run_rexx = [](std::string_view program, std::string_view arguments) {
     return RunRexx(kRexxExtDialog, program, "ISPEXEC", arguments, nullptr);
   };
@@ -322,6 +393,13 @@ void ReleaseFullScreen(Session& session) {
   if (full->foreground_variables_owned) {
     (void)ReservedSetOwner(ReservedGroup::kForeground, full->previous_foreground_owner);
     full->foreground_variables_owned = false;
+  }
+  if (full->printer_variables_owned) {
+    (void)ReservedSetOwner(ReservedGroup::kPrinter, full->previous_printer_owner);
+    IspexecServices services = SetIspexecServices(IspexecServices{});
+    services.printer_values = nullptr;
+    (void)SetIspexecServices(services);
+    full->printer_variables_owned = false;
   }
   if (full->profile_variables_owned) {
     (void)ReservedSetOwner(ReservedGroup::kEditProfile, full->previous_profile_owner);
@@ -391,6 +469,7 @@ MainLoopHooks FullScreenMainLoopHooks() {
   hooks.redraw_whole_screen = &RedrawWhole;
   hooks.reactivate_logical_screen = &Reactivate;
   hooks.write_foreground_definitions = &WriteForegroundDefinitions;
+  hooks.write_printer_definitions = &WritePrinterDefinitions;
   return hooks;
 }
 

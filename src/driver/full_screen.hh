@@ -21,6 +21,7 @@
 #include "editor/profile_host.hh"
 #include "filelist/file_list_application.hh"
 #include "filelist/foreground_definitions.hh"
+#include "filelist/printer_service.hh"
 #include "macros/edit_macro.hh"
 #include "platform/os_console.hh"
 
@@ -54,6 +55,11 @@ struct FullScreen {
   std::unique_ptr<ProfileHost> profiles;
   bool profile_variables_owned = false;
   ReservedOwner previous_profile_owner;
+  // The run's printer definitions and print jobs.
+  std::unique_ptr<PrintProgramRunner> print_programs;
+  std::unique_ptr<PrinterService> printing;
+  bool printer_variables_owned = false;
+  ReservedOwner previous_printer_owner;
   std::unique_ptr<LogicalScreens> screens;
   // The terminal of REXX programs while the screen is up, and the one it
   // replaced.

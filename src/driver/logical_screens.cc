@@ -622,4 +622,14 @@ bool LogicalScreens::ForegroundExists(std::string_view name) {
   return services_.foreground_exists && services_.foreground_exists(name);
 }
 
+AppServiceResult LogicalScreens::PrintText(std::string_view text) {
+  if (!services_.print_text) return AppServiceResult::kNotAvailable;
+  services_.print_text(text);
+  return AppServiceResult::kDone;
+}
+
+bool LogicalScreens::PrinterExists(std::string_view name) {
+  return services_.printer_exists && services_.printer_exists(name);
+}
+
 }  // namespace qved

@@ -48,6 +48,10 @@ class LogicalScreens : public AppHost {
     // Foreground definitions: run one (USER name), and whether one exists.
     std::function<AppServiceResult(std::string_view)> run_foreground;
     std::function<bool(std::string_view)> foreground_exists;
+    // Printing (the run's printer service): the screen's rows, and whether
+    // a printer definition exists.
+    std::function<void(std::string_view)> print_text;
+    std::function<bool(std::string_view)> printer_exists;
   };
 
   LogicalScreens(const AppDriverTable& drivers, AppSettings& settings, PanelSession& panels);
@@ -109,6 +113,8 @@ class LogicalScreens : public AppHost {
   void CloseProfile(uint32_t handle) override;
   AppServiceResult RunForeground(std::string_view name) override;
   bool ForegroundExists(std::string_view name) override;
+  AppServiceResult PrintText(std::string_view text) override;
+  bool PrinterExists(std::string_view name) override;
 
  private:
   struct Slot {

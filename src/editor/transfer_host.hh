@@ -25,6 +25,14 @@ class LineSource {
   virtual bool Next(std::string* text) = 0;
 };
 
+// The printing facility above the editor: prints lines with the active
+// printer and sets its own messages.
+class LinePrinter {
+ public:
+  virtual ~LinePrinter() = default;
+  virtual void PrintLines(LineSource& lines, std::string_view title) = 0;
+};
+
 // What a transfer that handed a selection over keeps until the edit
 // application is resumed.
 enum class PendingTransfer : uint16_t {

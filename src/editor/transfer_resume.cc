@@ -52,9 +52,20 @@ void ResumeTransfer(CommandContext& context) {
   const std::string full = TransferFileNameValid(name) ? QualifyTransferName(name) : std::string();
   if (full.empty()) {
     (void)FailWith(kBadFileName, name);
-  } else if (HasPattern(full)) {
-    // A pattern is for a pick list; the dialog hands back one file.
+  } else if (HasPattern(full) && pending == PendingTransfer::kCreate) {
     (void)FailWith(kPatternRefused, full);
+  } else if (HasPattern(full)) {
+    // A pattern typed into the dialog: the matching files are offered, and
+    // the transfer waits for the pick.
+    const std::string selection = (pending == PendingTransfer::kCopy   ? "QFLCOPY "
+                                   : pending == PendingTransfer::kMove ? "QFLMOVE "
+                                                                       : "QFLREPL ") +
+                                  full;
+    if (context.transfer->StartSelection(selection, context.session->file_name)) {
+      RestoreZdsn(context);
+      return;
+    }
+    (void)Fail(kTransferUnavailable);
   } else if (pending == PendingTransfer::kCopy || pending == PendingTransfer::kMove) {
     (void)ReadIntoSession(context, full);
   } else {

@@ -348,6 +348,18 @@ TEST_F(TransferFileTest, SelectionsAndTheirAnswers) {
   EXPECT_EQ(host.selections.back(), "QREPL");
   EXPECT_EQ(Resume("N", F("made.txt")), "QSM1414");
   EXPECT_EQ(host.state.saved.count(), 0u);
+  // A pattern typed into the panel offers the matching files; the lines
+  // wait for the pick.
+  Source(kSourceCc, 1, 2);
+  EXPECT_EQ(Run("replace"), "");
+  EXPECT_EQ(Resume("Y", F("m*.txt")), "");
+  EXPECT_EQ(host.selections.back(), "QFLREPL " + F("m*.txt"));
+  EXPECT_EQ(host.state.pending, PendingTransfer::kReplace);
+  EXPECT_EQ(Resume("Y", F("made.txt")), "QSM1411");
+  EXPECT_EQ(File("made.txt"), "1\na\nb\n2\n");
+  Source(kSourceCc, 1, 2);
+  EXPECT_EQ(Run("create"), "");
+  EXPECT_EQ(Resume("Y", F("m*.txt")), "QSM0161");
   Source(kSourceCc, 1, 2);
   EXPECT_EQ(Run("replace " + F("m*.txt")), "");
   EXPECT_EQ(host.selections.back(), "QFLREPL " + F("m*.txt"));

@@ -1,0 +1,79 @@
+#include "filelist/printer_service.hh"
+
+#include "dialog/msg_show.hh"
+#include "dialog/var_access.hh"
+
+namespace qved {
+namespace {
+
+// Lines of a text, one at each "\n".
+class TextLines final : public LineSource {
+ public:
+  explicit TextLines(std::string_view text) : rest_(text) {}
+  bool Next(std::string* line) override {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line->assign(rest_.substr(0, end));
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
+bool PrinterService::SaveChanged(const std::string& folder) {
+  if (!definitions_.changed()) return true;
+  const OsCode rc = definitions_.Save(folder);
+  if (rc == kOsOk) {
+    definitions_.clear_changed();
+    return true;
+  }
+  std::string text = OsErrorText(rc);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  (void)VarPut("ZMSG01", std::to_string(rc));
+  (void)VarPut("ZMSG02", text);
+  (void)MsgShowNumber(kMsgPrinterDefinitionsNotSaved);
+  return false;
+}
+
+void PrinterService::PrintLines(LineSource& lines, std::string_view title) {
+  active_ = definitions_.ActiveName();
+  PrintOptions options;
+  options.programs = programs_;
+  (void)PrintDataSet(definitions_, lines, title, options, &job_);
+  active_.clear();
+}
+
+void PrinterService::PrintText(std::string_view text, std::string_view title) {
+  TextLines lines(text);
+  PrintLines(lines, title);
+}
+
+bool PrinterService::Exists(std::string_view name) const {
+  return definitions_.Find(name) != nullptr;
+}
+
+std::string_view PrinterService::Current(std::string_view application_printer) const {
+  return active_.empty() ? application_printer : std::string_view(active_);
+}
+
+bool PrinterService::GetVariable(std::string_view application_printer, std::string_view name,
+                                 Cvs* value) const {
+  return definitions_.Get(Current(application_printer), name, value);
+}
+
+bool PrinterService::PutVariable(std::string_view application_printer, std::string_view name,
+                                 std::string_view value) {
+  return definitions_.Put(Current(application_printer), name, value);
+}
+
+void PrinterService::Values(void (*put)(std::string_view, std::string_view, void*),
+                            void* context) const {
+  PrintValues(definitions_, job_, put, context);
+}
+
+}  // namespace qved
