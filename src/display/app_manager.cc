@@ -249,6 +249,10 @@ void AppManager::ProcessCommand(std::string_view command_text, const AppInput& i
   entry->handler(*this, operand, input);
 }
 
+void AppManager::PassToApplication(std::string_view command, const AppInput& input) {
+  (void)Send(AppMessage::kInteract, AppInteraction{command, input.end});
+}
+
 void AppManager::CarryOutLeftovers() {
   for (int round = 0; round < kLeftoverLimit; ++round) {
     if (left_end_) {

@@ -107,6 +107,9 @@ class AppManager : private AppControl {
   // line (after the '&' prefix is taken off). Public for the global command
   // handlers.
   void ProcessCommand(std::string_view command, const AppInput& input);
+  // Hands a command to the running application as its own, past the
+  // global command table.
+  void PassToApplication(std::string_view command, const AppInput& input);
 
   // Asks the main loop for a screen action after this step.
   void RequestScreen(AppScreenRequest request, uint16_t split_row);

@@ -135,7 +135,8 @@ class EditApplication::Instance final : public EditScreenData,
   bool StartSelection(std::string_view selection, std::string_view handed_name) override {
     if (control == nullptr) return false;
     char slot[16];
-    std::snprintf(slot, sizeof slot, "ZDSN%04u", static_cast<unsigned>((control->Depth() + 1) % 10000));
+    std::snprintf(slot, sizeof slot, "ZDSN%04u",
+                  static_cast<unsigned>((control->Depth() + 1) % 10000));
     PutAreaVariable(slot, handed_name);
     control->LeaveSelection(selection);
     return true;

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "display/app_driver.hh"
-#include "editor/command_context.hh"
 #include "editor/clipboard_table.hh"
+#include "editor/command_context.hh"
 #include "editor/command_table.hh"
 #include "editor/transfer_host.hh"
 #include "platform/dps.hh"

@@ -209,7 +209,16 @@ void PanelIds(AppManager& m, std::string_view operand, const AppInput&) {
   m.host().RedrawScreens();
 }
 
-void Print(AppManager& m, std::string_view, const AppInput&) {
+// PRINT prints the screen. On the screens of browse, edit and view, PRINT
+// with operands (ALL, PART, labels) is the editor's own, which prints lines
+// of the file.
+void Print(AppManager& m, std::string_view operand, const AppInput& input) {
+  const AppKind kind = m.Running().kind;
+  if (!operand.empty() &&
+      (kind == AppKind::kBrowse || kind == AppKind::kEdit || kind == AppKind::kView)) {
+    m.PassToApplication("PRINT " + std::string(operand), input);
+    return;
+  }
   if (m.host().PrintText(m.host().ScreenText()) == AppServiceResult::kNotAvailable) {
     PutAreaVariable("ZMSG02", "Printing");
     (void)MsgShowNumber(kMsgNotInThisBuild);

@@ -320,6 +320,20 @@ bool StartLogicalScreens(Session& session) {
   full->profiles = std::make_unique<ProfileHost>(profile_paths);
   (void)full->profiles->Init();
   full->edit->set_profiles(&full->profiles->store());
+  // Printing: the definitions (ZLPACT names one of them afterwards), the
+  // editor's PRINT, the printer list, the ZLPR variables and LPRTGET.
+  full->print_programs = std::make_unique<DialogPrintPrograms>();
+  full->printing = std::make_unique<PrinterService>(full->print_programs.get());
+  full->printing->Load();
+  full->edit->set_printer(full->printing.get());
+  full->previous_printer_owner = ReservedSetOwner(
+      ReservedGroup::kPrinter, ReservedOwner{&GetPrinterVariable, &PutPrinterVariable});
+  full->printer_variables_owned = true;
+  {
+    IspexecServices services = SetIspexecServices(IspexecServices{});
+    services.printer_values = &PrinterValues;
+    (void)SetIspexecServices(services);
+  }
   // The file lists and the foreground definitions they run.
   full->foreground = std::make_unique<ForegroundDefinitions>();
   full->foreground->Load();
@@ -327,6 +341,8 @@ bool StartLogicalScreens(Session& session) {
   FileListServices list_services;
   list_services.foreground = full->foreground.get();
   list_services.profiles = &full->profiles->store();
+  list_services.printers = full->printing.get();
+  list_services.printing = full->printing.get();
   full->file_list->set_services(list_services);
   full->file_list->RegisterIn(full->drivers);
   full->previous_foreground_owner = ReservedSetOwner(
@@ -342,20 +358,6 @@ bool StartLogicalScreens(Session& session) {
     LogicalScreens* screens = Screens();
     return screens != nullptr ? screens->current_number() : uint16_t{1};
   };
-  // Printing: the definitions (ZLPACT names one of them afterwards), the
-  // editor's PRINT, the ZLPR variables and LPRTGET.
-  full->print_programs = std::make_unique<DialogPrintPrograms>();
-  full->printing = std::make_unique<PrinterService>(full->print_programs.get());
-  full->printing->Load();
-  full->edit->set_printer(full->printing.get());
-  full->previous_printer_owner = ReservedSetOwner(
-      ReservedGroup::kPrinter, ReservedOwner{&GetPrinterVariable, &PutPrinterVariable});
-  full->printer_variables_owned = true;
-  {
-    IspexecServices services = SetIspexecServices(IspexecServices{});
-    services.printer_values = &PrinterValues;
-    (void)SetIspexecServices(services);
-  }
   full->screens = std::make_unique<LogicalScreens>(full->drivers, full->settings, full->panels);
   full->screens->services().print_text = [full](std::string_view text) {
     full->printing->PrintText(text, "Screen");

@@ -13,6 +13,7 @@
 #include "filelist/file_list_scan.hh"
 #include "filelist/file_list_sort.hh"
 #include "filelist/foreground_definitions.hh"
+#include "filelist/printer_definition.hh"
 
 namespace qved {
 namespace {
@@ -80,6 +81,10 @@ bool FileListApplication::Instance::PrimaryCommand(AppControl& control, std::str
         (void)MsgShowNumber(kMsgFileListBadForeground);
         return false;
       }
+      Refresh();
+    }
+    if (kind.content == FileListContent::kPrinters && services.printers != nullptr &&
+        PrinterNameValid(name) && services.printers->Add(name)) {
       Refresh();
     }
     return EditDefinition(control, name);

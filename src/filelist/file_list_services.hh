@@ -28,6 +28,9 @@ class FileListPrinters {
   virtual bool Remove(std::string_view name) = 0;
   // Makes a definition the active printer (ZLPACT).
   virtual void MakeActive(std::string_view name) = 0;
+  // Makes a definition of that name, from the values of "DEFAULT", when
+  // there is none; false for a name that cannot be one.
+  virtual bool Add(std::string_view name) = 0;
 };
 
 // Printing with the active printer: `lines` under the title `name`. 0, or

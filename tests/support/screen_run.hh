@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -128,6 +129,9 @@ struct ScreenRun {
   // Dates and times on the screen are masked, since the clock moves; a run
   // that shows only dates it set itself (file times) keeps them.
   bool mask_clock = true;
+  // Called with the user's folder once the program has ended, before the
+  // folder is removed (to read what the run wrote there).
+  std::function<void(const std::string& user_folder)> after;
 
   ScreenRunResult Run(const std::vector<std::string>& steps) {
     TempFolder user;
@@ -156,6 +160,7 @@ struct ScreenRun {
     SetActiveKeyInput(nullptr);
     result.snapshots = std::move(keys.snapshots());
     std::filesystem::current_path(before);
+    if (after) after(user.path());
 
     unsetenv("QVEDPATH");
     unsetenv("XDG_CONFIG_HOME");
