@@ -75,7 +75,11 @@ class OsCommandTest : public ::testing::Test {
     SetKeyWaiter(nullptr);
     MemReset();
     (void)chdir(start_dir_.c_str());
-    if (had_comspec_) setenv("COMSPEC", saved_comspec_.c_str(), 1);
+    if (had_comspec_) {
+      setenv("COMSPEC", saved_comspec_.c_str(), 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
   }
   static std::string Cwd() {
     char buffer[PATH_MAX];
