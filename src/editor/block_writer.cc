@@ -31,15 +31,23 @@ BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
   file.format = format;
   file.tab_width = session.profile().output_tabs;
   uint16_t rc = RecOpenWrite(file);
-  for (LineHandle line = block.first(); rc == kRecOk && line; line = block.Next(line)) {
-    if (!(block.Kind(line) & kMaskData)) continue;
-    if (session.host().InterruptPending()) {
-      RecAbandonWrite(file);
-      out.Abandon();
-      result.status = BlockWriteResult::kInterrupted;
-      return result;
-    }
-    rc = RecWrite(file, block.Text(line).view());
+  bool interrupted = false;
+  if (rc == kRecOk) {
+    block.VisitLines([&](LineHandle, uint16_t kind, uint16_t, std::string_view text) {
+      if (!(kind & kMaskData)) return true;
+      if (session.host().InterruptPending()) {
+        interrupted = true;
+        return false;
+      }
+      rc = RecWrite(file, text);
+      return rc == kRecOk;
+    });
+  }
+  if (interrupted) {
+    RecAbandonWrite(file);
+    out.Abandon();
+    result.status = BlockWriteResult::kInterrupted;
+    return result;
   }
   if (rc == kRecOk) rc = RecCloseWrite(file);
   if (rc != kRecOk) {

@@ -50,13 +50,12 @@ bool LineBlock::CopyFrom(const LineStore& store, LineHandle first, LineHandle la
 
 LineHandle LineBlock::Append(std::string_view text, uint16_t kind, uint16_t subtype) {
   if (!arena_.is_open() && !arena_.Open(kLineBlockUsage)) return LineHandle();
-  const LineHandle copy = arena_.NewRecordWithText(text);
-  Rec c(copy);
-  if (!c) return LineHandle();
-  c->kind = kind;
-  c->subtype = subtype;
-  c->prev = last_;
-  c.modified();
+  LineRecord header;
+  header.kind = kind;
+  header.subtype = subtype;
+  header.prev = last_;
+  const LineHandle copy = arena_.NewRecordWithText(text, header);
+  if (!copy) return LineHandle();
   if (last_) {
     Rec p(last_);
     p->next = copy;
@@ -67,6 +66,19 @@ LineHandle LineBlock::Append(std::string_view text, uint16_t kind, uint16_t subt
   last_ = copy;
   ++count_;
   return copy;
+}
+
+void LineBlock::VisitImpl(void* context, VisitFunction visit) const {
+  // Every record of a block holds its text inline, in the same slot.
+  for (LineHandle line = first_; line;) {
+    MemLocked<LineSlot> slot(line.raw());
+    if (!slot) return;
+    const LineRecord& r = slot->record;
+    const std::string_view text =
+        LineArena::IsInlineText(line, r.text) ? slot->inline_text.view() : std::string_view();
+    if (!visit(context, line, r.kind, r.subtype, text)) return;
+    line = r.next;
+  }
 }
 
 void LineBlock::TruncateAfter(LineHandle keep, uint32_t count) {
@@ -105,7 +117,9 @@ bool LineBlock::AppendFrom(const LineStore& store, LineHandle first, LineHandle 
         // Only the marks that travel with a line's text are copied.
         const uint16_t copied =
             static_cast<uint16_t>(Shown(kind) & (kLineKindMask | MARK_CHANGED | MARK_ERROR));
-        if (!Append(text, copied, store.Subtype(line))) {
+        // Only special lines have a subtype.
+        const uint16_t subtype = (kind & kMaskData) ? 0 : store.Subtype(line);
+        if (!Append(text, copied, subtype)) {
           ok = false;
           return false;
         }
@@ -120,43 +134,51 @@ bool LineBlock::AppendFrom(const LineStore& store, LineHandle first, LineHandle 
 bool LineBlock::AppendBlock(const LineBlock& other) {
   const LineHandle old_last = last_;
   const uint32_t old_count = count_;
-  for (LineHandle line = other.first_; line; line = other.Next(line)) {
-    if (!Append(other.Text(line).view(), other.Kind(line), other.Subtype(line))) {
-      TruncateAfter(old_last, old_count);
-      return false;
-    }
-  }
-  return true;
+  bool ok = true;
+  other.VisitLines([&](LineHandle, uint16_t kind, uint16_t subtype, std::string_view text) {
+    ok = static_cast<bool>(Append(text, kind, subtype));
+    return ok;
+  });
+  if (!ok) TruncateAfter(old_last, old_count);
+  return ok;
 }
 
 LineHandle LineBlock::InsertInto(LineStore& store, LineHandle at, bool before) const {
   LineHandle previous;
   LineHandle first_inserted;
-  for (LineHandle line = first_; line; line = Next(line)) {
-    const uint16_t kind = Kind(line);
-    const uint16_t subtype = Subtype(line);
-    const LineHandle copy = store.AllocLine(kind & kLineKindMask, subtype);
-    bool ok = copy && (SharesSessionLine(subtype) && (kind & LINE_SPECIAL)
-                           ? true
-                           : store.ReplaceText(copy, Text(line).view()));
-    if (ok) ok = store.SetMarks(copy, kind & (MARK_CHANGED | MARK_ERROR), 0);
+  bool ok = true;
+  VisitLines([&](LineHandle, uint16_t kind, uint16_t subtype, std::string_view text) {
+    const uint16_t marks = kind & (MARK_CHANGED | MARK_ERROR);
+    LineHandle copy;
+    if ((kind & kLineKindMask) == LINE_DATA) {
+      // Most lines: the record and its text in one piece.
+      copy = store.AllocDataLine(static_cast<uint16_t>(LINE_DATA | marks), text);
+      ok = static_cast<bool>(copy);
+    } else {
+      copy = store.AllocLine(kind & kLineKindMask, subtype);
+      ok = copy &&
+           ((SharesSessionLine(subtype) && (kind & LINE_SPECIAL)) || store.ReplaceText(copy, text));
+      if (ok && marks != 0) ok = store.SetMarks(copy, marks, 0);
+    }
     if (ok) {
       ok = previous ? store.InsertAfter(copy, previous)
                     : (before ? store.InsertBefore(copy, at) : store.InsertAfter(copy, at));
     }
-    if (!ok) {
-      // Take back what was inserted.
-      for (LineHandle h = first_inserted; h;) {
-        const LineHandle next = store.NextLine(h, kMaskAny);
-        store.DeleteLine(h);
-        if (h == previous) break;
-        h = next;
-      }
-      store.CleanupPass(0);
-      return LineHandle();
-    }
+    if (!ok) return false;
     if (!first_inserted) first_inserted = copy;
     previous = copy;
+    return true;
+  });
+  if (!ok) {
+    // Take back what was inserted.
+    for (LineHandle h = first_inserted; h;) {
+      const LineHandle next = store.NextLine(h, kMaskAny);
+      store.DeleteLine(h);
+      if (h == previous) break;
+      h = next;
+    }
+    store.CleanupPass(0);
+    return LineHandle();
   }
   return previous;
 }

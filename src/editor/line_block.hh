@@ -4,6 +4,7 @@
 // in subpools of its own, spliced into a session by copying again, and freed
 // with its subpools.
 #include <cstdint>
+#include <string_view>
 
 #include "editor/line_store.hh"
 
@@ -36,6 +37,17 @@ class LineBlock {
   // Releases the lines and their subpools.
   void Free();
 
+  // Calls `visit(line, kind, subtype, text)` for each line in order, with
+  // one lock of the record a line; `visit` returns false to stop. The text
+  // is valid during the call.
+  template <typename Visit>
+  void VisitLines(Visit&& visit) const {
+    VisitImpl(&visit, [](void* context, LineHandle line, uint16_t kind, uint16_t subtype,
+                         std::string_view text) {
+      return (*static_cast<Visit*>(context))(line, kind, subtype, text);
+    });
+  }
+
   LineHandle first() const { return first_; }
   LineHandle last() const { return last_; }
   uint32_t count() const { return count_; }
@@ -50,6 +62,9 @@ class LineBlock {
   bool overlap = false;
 
  private:
+  using VisitFunction = bool (*)(void* context, LineHandle line, uint16_t kind, uint16_t subtype,
+                                 std::string_view text);
+  void VisitImpl(void* context, VisitFunction visit) const;
   LineHandle Append(std::string_view text, uint16_t kind, uint16_t subtype);
   // Frees the lines after `keep` (all when null) and makes `keep` the last.
   void TruncateAfter(LineHandle keep, uint32_t count);

@@ -159,6 +159,16 @@ LineHandle LineStore::AllocLine(uint16_t kind, uint16_t subtype) {
   return line;
 }
 
+LineHandle LineStore::AllocDataLine(uint16_t kind, std::string_view text) {
+  if (!is_open()) return LineHandle();
+  const MmcStruc* info = MemGetPageInfo();
+  if (info != nullptr && info->lowmem_signalled) return LineHandle();
+  if (text.size() > line_limit_) text = text.substr(0, line_limit_);
+  LineRecord header;
+  header.kind = kind;
+  return arena_.NewRecordWithText(text, header);
+}
+
 bool LineStore::InsertAfter(LineHandle new_line, LineHandle line) {
   ChangeScope scope(&epoch_);
   Rec n(new_line), l(line);

@@ -112,6 +112,10 @@ class LineStore {
   // the session's line; other special lines get no text until
   // `ReplaceText` gives them one.
   LineHandle AllocLine(uint16_t kind, uint16_t subtype = 0);
+  // A new data line (LINE_DATA and marks in `kind`) holding `text` inline,
+  // as a loaded line does: one allocation instead of a record and a text.
+  // Not linked; null when storage is short.
+  LineHandle AllocDataLine(uint16_t kind, std::string_view text);
   // Links `new_line` next to `line`; a line inserted next to an excluded
   // line joins its group, any other becomes shown. False (and nothing
   // linked) when a record cannot be locked.

@@ -141,7 +141,8 @@ class TransferRunTest : public ::testing::Test {
     }
   }
 
-  TempFolder folder_;
+  // Screens show the folder's path, so it has the same length everywhere.
+  TempFolder folder_{"/tmp"};
   std::map<std::string, std::string> last_user_files_;
 };
 

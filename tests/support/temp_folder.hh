@@ -12,8 +12,11 @@ namespace qved::testing {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qved-test-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+  // Under `parent`: a test whose screens show the folder's path uses a fixed
+  // parent, so that the path has the same length wherever it runs.
+  explicit TempFolder(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "qved-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
