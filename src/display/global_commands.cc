@@ -211,11 +211,11 @@ void PanelIds(AppManager& m, std::string_view operand, const AppInput&) {
 
 // PRINT prints the screen. On the screens of browse, edit and view, PRINT
 // with operands (ALL, PART, labels) is the editor's own, which prints lines
-// of the file.
+// of the file; on a file list, PRINT ALL prints the list.
 void Print(AppManager& m, std::string_view operand, const AppInput& input) {
   const AppKind kind = m.Running().kind;
-  if (!operand.empty() &&
-      (kind == AppKind::kBrowse || kind == AppKind::kEdit || kind == AppKind::kView)) {
+  if (!operand.empty() && (IsFileListKind(kind) || kind == AppKind::kBrowse ||
+                           kind == AppKind::kEdit || kind == AppKind::kView)) {
     m.PassToApplication("PRINT " + std::string(operand), input);
     return;
   }

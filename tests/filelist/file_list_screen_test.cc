@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "filelist/printer_definition.hh"
 #include "support/screen_run.hh"
 
 namespace qved {
@@ -281,6 +282,70 @@ TEST_F(FileListScreenTest, TheProfileListEditsAndDeletesButKeepsDefault) {
       << result.snapshots[3];
   EXPECT_EQ(result.snapshots[4], result.snapshots[2]);
   ExpectGolden(result.snapshots[6], "profile_list_default_kept");
+}
+
+// The editor's COPY asks for a name on its panel; a pattern there offers
+// the matching files, and S answers with the one picked. A pick list left
+// with F3 answers nothing: the MOVE is cancelled and its file stays.
+TEST_F(FileListScreenTest, PickLists) {
+  ListRun run = Run();
+  const ScreenRunResult result =
+      run.Run({List() + Row(4) + "e<Enter>", "copy<Enter>", "<Tab>" + folder_ + "/*.md<Enter>",
+               Row(0) + "s<Enter>", "move " + folder_ + "/*.c after .zl<Enter>", "<F3>", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 7u);
+  ExpectGolden(result.snapshots[2], "pick_for_copy");
+  ExpectGolden(result.snapshots[3], "picked_for_copy");
+  ExpectGolden(result.snapshots[5], "pick_for_move_cancelled");
+  EXPECT_EQ(ReadWholeFile(folder_ + "/notes"), "gamma\n");
+  EXPECT_TRUE(Exists("beta.c"));
+}
+
+// P prints a file with the active printer, PRINT ALL the list as shown;
+// here the printer is a file.
+TEST_F(FileListScreenTest, PrintAFileAndTheList) {
+  PrinterDefinition printer = DefaultPrinterDefinition();
+  printer.device = folder_ + "/printed";
+  const PrinterRecordBytes record = EncodePrinterRecord(printer);
+  ListRun run = Run();
+  run.files = {{"QLPRNT12.BIN", std::string(record.begin(), record.end())}};
+  File("alpha.txt", "first line\nsecond line\n", "2023-05-01 10:00");
+  const ScreenRunResult result =
+      run.Run({List(), Row(0) + "p<Enter>", "print all<Enter>", "print some<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 4u);
+  ExpectGolden(result.snapshots[3], "print_bad_operand");
+  const std::string printed = ReadWholeFile(folder_ + "/printed");
+  // The file, then the list in the screen's columns (lines end in CR LF).
+  EXPECT_EQ(printed.find("first line\r\nsecond line\r\n"), 0u) << printed;
+  EXPECT_NE(printed.find("    NAME                      SIZE    DATE     TIME\r\n"
+                         "   alpha.txt                    23  23/05/01  10:00\r\n"),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(FileListScreenTest, ThePrinterList) {
+  PrinterDefinition laser = DefaultPrinterDefinition();
+  laser.name = "LASER";
+  laser.description = "The laser upstairs";
+  laser.device = folder_ + "/laser";
+  PrinterDefinition spare = laser;
+  spare.name = "SPARE";
+  spare.description = "Not needed";
+  std::string records;
+  for (const PrinterDefinition& d : {DefaultPrinterDefinition(), laser, spare}) {
+    const PrinterRecordBytes record = EncodePrinterRecord(d);
+    records.append(record.begin(), record.end());
+  }
+  ListRun run = Run();
+  run.files = {{"QLPRNT12.BIN", records}};
+  // S makes LASER the active printer, which the file list's P then uses.
+  const ScreenRunResult result =
+      run.Run({"=7<Enter>", Row(1) + "s<Enter>", Row(2) + "d<Enter>", Row(0) + "d<Enter>",
+               "flist " + folder_ + "<Enter>" + Row(2) + "p<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  ExpectGolden(result.snapshots[0], "printer_list");
+  ExpectGolden(result.snapshots[1], "printer_made_active");
+  ExpectGolden(result.snapshots[3], "printer_default_kept");
+  EXPECT_EQ(ReadWholeFile(folder_ + "/laser"), "gamma\r\n");
 }
 
 TEST_F(FileListScreenTest, NamesThatTheScreenCannotShow) {
