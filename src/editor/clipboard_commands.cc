@@ -95,7 +95,7 @@ uint16_t ReadClipboardFile(std::string_view name, LineBlock& block) {
 }
 
 bool Cut(CommandContext& context, TransferHost& host) {
-  RangeSpec range;
+  RangeOperands range;
   bool append = false;
   std::string name;
   bool named = false;
@@ -118,13 +118,9 @@ bool Cut(CommandContext& context, TransferHost& host) {
   LineBlock block;
   PendingSource source;
   LineHandle source_first, source_last;
-  if (!context.from_macro && !range.given()) {
-    if (const uint16_t error = CollectSource(context, block, &source, &source_first, &source_last))
-      return Fail(error);
-  } else {
-    if (const uint16_t error = ResolveRange(context, range)) return Fail(error);
-    if (!CollectRange(context, range, block)) return Fail(kNoStorage);
-  }
+  if (const uint16_t error =
+          CollectTransferLines(context, range, block, &source, &source_first, &source_last))
+    return Fail(error);
   if (block.count() == 0) return Fail(kNothingSelected);
 
   ClipboardTable& boards = host.Clipboards();
@@ -144,14 +140,14 @@ bool Cut(CommandContext& context, TransferHost& host) {
 }
 
 bool Paste(CommandContext& context, TransferHost& host) {
-  DestinationSpec spec;
+  DestinationOperands wanted;
   bool erase = false;
   std::string name;
   bool named = false;
   for (const Operand& operand : context.operands.items) {
     if (operand.text.empty() || operand.kind == OperandClass::kInvalid) return Fail(kBadOperand);
     uint16_t error = 0;
-    if (ParseDestinationOperand(spec, operand, &error)) {
+    if (ParseDestinationOperand(wanted, operand, &error)) {
       if (error != 0) return Fail(error);
       continue;
     }
@@ -162,7 +158,7 @@ bool Paste(CommandContext& context, TransferHost& host) {
     }
     if (!TakeClipboardName(operand, &name, &named)) return false;
   }
-  if (const uint16_t error = CheckDestination(context, spec)) return Fail(error);
+  if (const uint16_t error = CheckDestination(context, wanted)) return Fail(error);
   if (!UseClipboardName(&name, named)) return false;
 
   ClipboardTable& boards = host.Clipboards();
@@ -181,7 +177,7 @@ bool Paste(CommandContext& context, TransferHost& host) {
   if (board == nullptr || board->count() == 0) return Fail(kNoClipboard);
 
   Destination destination;
-  if (const uint16_t error = ResolveDestination(context, spec, &destination)) return Fail(error);
+  if (const uint16_t error = ResolveDestination(context, wanted, &destination)) return Fail(error);
   if (!InsertRepeated(context, *board, destination)) return false;
   if (destination.finish) FinishLineCommands(context, kSourceNone, LineHandle(), LineHandle());
   if (erase) boards.Erase(name);

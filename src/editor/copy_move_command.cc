@@ -36,12 +36,12 @@ class ReadHost final : public EditHost {
 
 bool CopyMove(CommandContext& context, TransferHost& host) {
   const bool move = context.number == kCmdMove;
-  DestinationSpec spec;
+  DestinationOperands wanted;
   std::string name;
   bool named = false;
   for (const Operand& operand : context.operands.items) {
     uint16_t error = 0;
-    if (ParseDestinationOperand(spec, operand, &error)) {
+    if (ParseDestinationOperand(wanted, operand, &error)) {
       if (error != 0) return Fail(error);
       continue;
     }
@@ -51,7 +51,7 @@ bool CopyMove(CommandContext& context, TransferHost& host) {
     if (!TransferFileNameValid(name)) return FailWith(kBadFileName, name);
     named = true;
   }
-  if (const uint16_t error = CheckDestination(context, spec)) return Fail(error);
+  if (const uint16_t error = CheckDestination(context, wanted)) return Fail(error);
   std::string full;
   if (named) {
     full = QualifyTransferName(name);
@@ -62,7 +62,7 @@ bool CopyMove(CommandContext& context, TransferHost& host) {
   }
 
   Destination destination;
-  if (const uint16_t error = ResolveDestination(context, spec, &destination)) return Fail(error);
+  if (const uint16_t error = ResolveDestination(context, wanted, &destination)) return Fail(error);
   TransferState& state = host.State();
   state.Clear();
   state.pending = move ? PendingTransfer::kMove : PendingTransfer::kCopy;
@@ -78,14 +78,7 @@ bool CopyMove(CommandContext& context, TransferHost& host) {
   }
   const std::string selection =
       named ? std::string(move ? "QFLMOVE " : "QFLCOPY ") + full : (move ? "QMOVE" : "QCOPY");
-  PutDialogVariable("ZCONF", "N");
-  if (!host.StartSelection(selection, context.session->file_name)) {
-    state.Clear();
-    return Fail(kTransferUnavailable);
-  }
-  context.view.cursor_line = LineHandle();
-  RestoreZdsn(context);
-  return true;
+  return AskThroughDialog(context, selection);
 }
 
 }  // namespace

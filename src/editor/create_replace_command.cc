@@ -25,7 +25,7 @@ using namespace transfer_detail;
 
 bool CreateReplace(CommandContext& context, TransferHost& host) {
   const bool create = context.number == kCmdCreate;
-  RangeSpec range;
+  RangeOperands range;
   std::string name;
   bool named = false;
   for (const Operand& operand : context.operands.items) {
@@ -53,13 +53,9 @@ bool CreateReplace(CommandContext& context, TransferHost& host) {
   LineBlock block;
   PendingSource source;
   LineHandle source_first, source_last;
-  if (!context.from_macro && !range.given()) {
-    if (const uint16_t error = CollectSource(context, block, &source, &source_first, &source_last))
-      return Fail(error);
-  } else {
-    if (const uint16_t error = ResolveRange(context, range)) return Fail(error);
-    if (!CollectRange(context, range, block)) return Fail(kNoStorage);
-  }
+  if (const uint16_t error =
+          CollectTransferLines(context, range, block, &source, &source_first, &source_last))
+    return Fail(error);
   if (block.count() == 0) return Fail(kNothingSelected);
 
   TransferState& state = host.State();
@@ -76,14 +72,7 @@ bool CreateReplace(CommandContext& context, TransferHost& host) {
     return ok;
   }
   const std::string selection = named ? "QFLREPL " + full : (create ? "QCREA" : "QREPL");
-  PutDialogVariable("ZCONF", "N");
-  if (!host.StartSelection(selection, context.session->file_name)) {
-    state.Clear();
-    return Fail(kTransferUnavailable);
-  }
-  context.view.cursor_line = LineHandle();
-  RestoreZdsn(context);
-  return true;
+  return AskThroughDialog(context, selection);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 // Block commands pair up in line order: the first of a name opens a block,
 // the second closes and runs it, an odd one stays waiting. Copy and move
 // sources (C, CC, M, MM) and destinations (A, B, O, OO) fill two slots; a
-// second specification for a taken slot is a conflict (205). When both are
+// second request for a taken slot is a conflict (205). When both are
 // complete after all entries ran, the transfer is made; otherwise its
 // entries stay waiting. Waiting entries are listed in message 183 and run
 // again in the next pass. An entry whose line is deleted or excluded is

@@ -98,7 +98,7 @@ bool Print(CommandContext& context, TransferHost& host) {
     if (const uint16_t error = CollectSource(context, block, &taken, &first, &last))
       return Fail(error);
   } else {
-    RangeSpec range;
+    RangeOperands range;
     range.labels[0] = labels[0];
     range.labels[1] = labels[1];
     range.label_count = 2;

@@ -53,4 +53,16 @@ void RestoreZdsn(CommandContext& context) {
   if (context.session != nullptr) PutDialogVariable("ZDSN", context.session->file_name);
 }
 
+bool AskThroughDialog(CommandContext& context, const std::string& selection) {
+  TransferHost& host = *context.transfer;
+  PutDialogVariable("ZCONF", "N");
+  if (!host.StartSelection(selection, context.session->file_name)) {
+    host.State().Clear();
+    return Fail(transfer_messages::kTransferUnavailable);
+  }
+  context.view.cursor_line = LineHandle();
+  RestoreZdsn(context);
+  return true;
+}
+
 }  // namespace qved::transfer_detail

@@ -31,6 +31,10 @@ void PutDialogVariable(std::string_view name, std::string_view value);
 std::string GetDialogVariable(std::string_view name);
 // ZDSN back to the session's own file.
 void RestoreZdsn(CommandContext& context);
+// Starts the dialog `selection` that asks for the name (or offers the pick
+// list); the transfer goes on when it ends. False, with the pending
+// transfer cleared and its message set, when it cannot be started.
+bool AskThroughDialog(CommandContext& context, const std::string& selection);
 
 }  // namespace transfer_detail
 }  // namespace qved

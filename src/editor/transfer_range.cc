@@ -49,7 +49,7 @@ bool ComesFirst(LineStore& store, LineHandle a, LineHandle b) {
 
 }  // namespace
 
-bool ParseRangeOperand(RangeSpec& range, std::string_view word, uint16_t* error) {
+bool ParseRangeOperand(RangeOperands& range, std::string_view word, uint16_t* error) {
   if (!word.empty() && word.front() == '.') {
     if (range.label_count == 2) {
       *error = kConflict;
@@ -87,7 +87,7 @@ bool LabelLine(CommandContext& context, std::string_view label, LineHandle* line
   return false;
 }
 
-uint16_t ResolveRange(CommandContext& context, RangeSpec& range) {
+uint16_t ResolveRange(CommandContext& context, RangeOperands& range) {
   LineStore& store = context.store;
   if (range.number_count > 0 && range.label_count > 0) return kConflict;
   LineHandle ends[2];
@@ -109,7 +109,7 @@ uint16_t ResolveRange(CommandContext& context, RangeSpec& range) {
   return 0;
 }
 
-bool CollectRange(CommandContext& context, const RangeSpec& range, LineBlock& block) {
+bool CollectRange(CommandContext& context, const RangeOperands& range, LineBlock& block) {
   constexpr uint16_t kLines = kMaskData | LINE_SPECIAL | LINE_SPECIAL_X;
   if (!block.CopyFrom(context.store, range.first, range.last, kLines)) return false;
   block.explicit_range = true;
@@ -166,24 +166,24 @@ void FinishLineCommands(CommandContext& context, uint16_t source_slot, LineHandl
   if (context.line_commands != nullptr) context.line_commands->FinishTransfer();
 }
 
-bool ParseDestinationOperand(DestinationSpec& spec, const Operand& operand, uint16_t* error) {
+bool ParseDestinationOperand(DestinationOperands& wanted, const Operand& operand, uint16_t* error) {
   if (operand.kind != OperandClass::kWord) return false;
   const std::string_view word = operand.text;
   if (!word.empty() && word.front() == '.') {
-    if (!spec.label.empty())
+    if (!wanted.label.empty())
       *error = kConflict;
     else
-      spec.label = std::string(word);
+      wanted.label = std::string(word);
     return true;
   }
   if (AllDigits(word)) {
     const uint32_t number = LineNumberOf(word);
     if (number == 0)
       *error = kBadOperand;
-    else if (spec.number != 0)
+    else if (wanted.number != 0)
       *error = kConflict;
     else
-      spec.number = number;
+      wanted.number = number;
     return true;
   }
   const std::string upper = operand.Upper();
@@ -191,39 +191,39 @@ bool ParseDestinationOperand(DestinationSpec& spec, const Operand& operand, uint
   if (upper == "AFTER" || upper == "AFT") direction = 1;
   if (upper == "BEFORE" || upper == "BEF") direction = 2;
   if (direction == 0) return false;
-  if (spec.direction != 0)
+  if (wanted.direction != 0)
     *error = kConflict;
   else
-    spec.direction = direction;
+    wanted.direction = direction;
   return true;
 }
 
-uint16_t CheckDestination(const CommandContext& context, const DestinationSpec& spec) {
-  const bool label = !spec.label.empty();
-  const bool number = spec.number != 0;
+uint16_t CheckDestination(const CommandContext& context, const DestinationOperands& wanted) {
+  const bool label = !wanted.label.empty();
+  const bool number = wanted.number != 0;
   if (label && number) return kConflict;
   if (!label && !number) {
-    if (spec.direction != 0 || context.from_macro) return kMissingOperand;
+    if (wanted.direction != 0 || context.from_macro) return kMissingOperand;
     return 0;
   }
-  if (spec.direction == 0) return kMissingOperand;
+  if (wanted.direction == 0) return kMissingOperand;
   if (number && !context.from_macro) return kBadOperand;
   return 0;
 }
 
-uint16_t ResolveDestination(CommandContext& context, const DestinationSpec& spec,
+uint16_t ResolveDestination(CommandContext& context, const DestinationOperands& wanted,
                             Destination* destination) {
   LineStore& store = context.store;
   *destination = Destination();
-  if (!spec.label.empty()) {
-    if (!LabelLine(context, spec.label, &destination->line)) return kNoSuchLabel;
-    destination->before = spec.direction == 2;
+  if (!wanted.label.empty()) {
+    if (!LabelLine(context, wanted.label, &destination->line)) return kNoSuchLabel;
+    destination->before = wanted.direction == 2;
     return 0;
   }
-  if (spec.number != 0) {
-    destination->line = store.LineAt(spec.number);
+  if (wanted.number != 0) {
+    destination->line = store.LineAt(wanted.number);
     if (!destination->line) return kBadOperand;
-    destination->before = spec.direction == 2;
+    destination->before = wanted.direction == 2;
     return 0;
   }
   PendingSource source;
@@ -260,6 +260,15 @@ bool InsertRepeated(CommandContext& context, const LineBlock& block,
     }
   }
   return true;
+}
+
+uint16_t CollectTransferLines(CommandContext& context, RangeOperands& range, LineBlock& block,
+                              PendingSource* source, LineHandle* first, LineHandle* last) {
+  if (!context.from_macro && !range.given()) {
+    return CollectSource(context, block, source, first, last);
+  }
+  if (const uint16_t error = ResolveRange(context, range)) return error;
+  return CollectRange(context, range, block) ? 0 : kNoStorage;
 }
 
 }  // namespace qved

@@ -16,7 +16,7 @@
 namespace qved {
 
 // The range operand of one command.
-struct RangeSpec {
+struct RangeOperands {
   std::string labels[2];     // as typed, the period included
   uint32_t numbers[2] = {};  // 0: not given
   int label_count = 0;
@@ -32,11 +32,11 @@ struct RangeSpec {
 // with "." is a label, one of digits a line number. False for any other
 // word. `*error` gets 205 for a third label or number and 211 for the
 // number 0 or one too large.
-bool ParseRangeOperand(RangeSpec& range, std::string_view word, uint16_t* error);
+bool ParseRangeOperand(RangeOperands& range, std::string_view word, uint16_t* error);
 
 // Turns the operands into the first and last line; 0, or the message to
 // show (ZMSG01 holds a label that was not found).
-uint16_t ResolveRange(CommandContext& context, RangeSpec& range);
+uint16_t ResolveRange(CommandContext& context, RangeOperands& range);
 
 // The line a label names at the running macro's level (the user's labels
 // outside a macro); false with ZMSG01 = the label upper-cased when there is
@@ -46,7 +46,7 @@ bool LabelLine(CommandContext& context, std::string_view label, LineHandle* line
 // The lines of a resolved range, every data and special line shown or
 // excluded, into `block` (marked as an explicit range). False when storage
 // is short.
-bool CollectRange(CommandContext& context, const RangeSpec& range, LineBlock& block);
+bool CollectRange(CommandContext& context, const RangeOperands& range, LineBlock& block);
 
 // The lines pending C n, CC, M n or MM marked, into `block`; an excluded
 // group counts as one line and comes whole. 0, or 402 when no complete
@@ -56,6 +56,13 @@ bool CollectRange(CommandContext& context, const RangeSpec& range, LineBlock& bl
 uint16_t CollectSource(CommandContext& context, LineBlock& block, PendingSource* source,
                        LineHandle* first, LineHandle* last);
 
+// The lines a transfer takes, into `block`: the pending C/CC/M/MM source
+// when the command came from the screen without a range, otherwise the
+// resolved `range`. 0, or the message number of the failure. `source`,
+// `first` and `last` describe the pending source (left empty for a range).
+uint16_t CollectTransferLines(CommandContext& context, RangeOperands& range, LineBlock& block,
+                              PendingSource* source, LineHandle* first, LineHandle* last);
+
 // After a command used the pending copy and move commands: the lines of an
 // M or MM source are deleted (from `first` to `last` along the main chain,
 // groups whole), then every source and destination entry is finished.
@@ -63,19 +70,19 @@ void FinishLineCommands(CommandContext& context, uint16_t source_slot, LineHandl
                         LineHandle last);
 
 // A destination operand set: a label or line number, and a direction.
-struct DestinationSpec {
+struct DestinationOperands {
   std::string label;
   uint32_t number = 0;
   int direction = 0;  // 0 none, 1 after, 2 before
 };
 
 // Takes a destination operand (a label, a line number, AFTER/AFT,
-// BEFORE/BEF) into `spec`. False for any other word; `*error` gets 205 for
+// BEFORE/BEF) into `wanted`. False for any other word; `*error` gets 205 for
 // a second one of a kind and 211 for the line number 0.
-bool ParseDestinationOperand(DestinationSpec& spec, const Operand& operand, uint16_t* error);
+bool ParseDestinationOperand(DestinationOperands& wanted, const Operand& operand, uint16_t* error);
 
 // The consistency rules of a destination operand set: 0 or the message.
-uint16_t CheckDestination(const CommandContext& context, const DestinationSpec& spec);
+uint16_t CheckDestination(const CommandContext& context, const DestinationOperands& wanted);
 
 // Where lines go: the line, the direction and how many times. `finish` is
 // set when the pending A or B must be finished afterwards.
@@ -88,7 +95,7 @@ struct Destination {
 
 // Resolves the destination in the order label, line number, pending A or
 // B, an empty file. 0 or the message (212 with ZMSG01, 211, 401).
-uint16_t ResolveDestination(CommandContext& context, const DestinationSpec& spec,
+uint16_t ResolveDestination(CommandContext& context, const DestinationOperands& wanted,
                             Destination* destination);
 
 // Inserts the block's lines `destination.repeat` times (a fresh copy each

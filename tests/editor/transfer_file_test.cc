@@ -26,7 +26,7 @@ TEST(TransferOperands, RangeOperands) {
       {{"0"}, 211, 0, 0},      {{"99999999999"}, 211, 0, 0},
   };
   for (const Case& c : cases) {
-    RangeSpec range;
+    RangeOperands range;
     uint16_t error = 0;
     for (const std::string& word : c.words) {
       error = 0;
@@ -36,7 +36,7 @@ TEST(TransferOperands, RangeOperands) {
     EXPECT_EQ(range.label_count, c.labels);
     EXPECT_EQ(range.number_count, c.numbers);
   }
-  RangeSpec range;
+  RangeOperands range;
   uint16_t error = 0;
   for (const char* other : {"new.txt", "append", "3a", "-2", ""})
     EXPECT_FALSE(ParseRangeOperand(range, other, &error)) << other;
