@@ -164,8 +164,8 @@ TEST_F(InstalledTest, VersionsAndBannerAgreeWithThePackage) {
   PtyScreen pty(24, 80);
   pty.set_working_folder(work_);
   ASSERT_TRUE(pty.Start(Bin("qved"), {"/G"}, Environment()));
-  ASSERT_TRUE(pty.WaitFor("Primary Option Panel")) << pty.Text();
-  EXPECT_NE(pty.Text().find("Release " QVED_VERSION), std::string::npos) << pty.Text();
+  // The panel is drawn row by row: wait for the row that is checked.
+  EXPECT_TRUE(pty.WaitFor("Release " QVED_VERSION)) << pty.Text();
   pty.Send("=x\r");
   ASSERT_TRUE(pty.WaitForExit()) << pty.Text();
   EXPECT_EQ(pty.exit_code(), 0);
