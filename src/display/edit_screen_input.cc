@@ -10,6 +10,7 @@
 #include "editor/edit_scroll.hh"
 #include "memory/mem_lock.hh"
 #include "platform/dps.hh"
+#include "platform/dps_part_top.hh"
 
 namespace qved {
 namespace {
@@ -28,15 +29,7 @@ std::string TextOf(MemHandle h) {
 }  // namespace
 
 uint16_t EditScreen::PartTop(uint16_t part) const {
-  DpsCursor saved{};
-  if (DpsGetCsrPos(&saved) != DPS_OK) return 0;
-  uint16_t top = 0;
-  if (DpsSetCsrPos(part, 0, 0, 0) == DPS_OK) {
-    DpsCursor probe{};
-    if (DpsGetCsrPos(&probe) == DPS_OK) top = probe.row;
-  }
-  (void)DpsSetCsrPos(0, saved.row, saved.column, 0);
-  return top;
+  return DpsPartTop(part);
 }
 
 void EditScreen::ReadEditCursor(uint16_t part, PanHandle panel) {

@@ -6,6 +6,7 @@
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps.hh"
+#include "platform/dps_part_top.hh"
 
 namespace qved {
 namespace {
@@ -32,19 +33,6 @@ void SetText(MemHandle handle, std::string_view text) {
 std::string TextOf(MemHandle handle) {
   MemLocked<Cvs> cvs(handle);
   return cvs ? std::string(cvs->view()) : std::string();
-}
-
-// The first screen row of `part`.
-uint16_t PartTop(uint16_t part) {
-  DpsCursor saved{};
-  if (DpsGetCsrPos(&saved) != DPS_OK) return 0;
-  uint16_t top = 0;
-  if (DpsSetCsrPos(part, 0, 0, 0) == DPS_OK) {
-    DpsCursor probe{};
-    if (DpsGetCsrPos(&probe) == DPS_OK) top = probe.row;
-  }
-  (void)DpsSetCsrPos(0, saved.row, saved.column, 0);
-  return top;
 }
 
 }  // namespace
@@ -176,7 +164,7 @@ std::vector<FileListTyped> FileListScreen::TakeInput(uint16_t part, PanHandle pa
 uint16_t FileListScreen::CursorRow(uint16_t part) const {
   DpsCursor cursor{};
   if (DpsGetCsrPos(&cursor) != DPS_OK || cursor.part != part) return 0;
-  const uint16_t top = PartTop(part);
+  const uint16_t top = DpsPartTop(part);
   const int row = static_cast<int>(cursor.row) - top - kPanelRows;
   return row >= 1 && row < rows_ ? static_cast<uint16_t>(row) : 0;
 }
