@@ -226,6 +226,17 @@ void AppManager::ProcessCommand(std::string_view command_text, const AppInput& i
     const std::string option = Trim(std::string_view(command).substr(1));
     ReturnToFirst();
     if (Depth() > 1 || option.empty()) return;
+    if (current_.kind != AppKind::kPanel || current_.program->view() != settings_.primary_panel) {
+      // The first application is not the primary panel (a file named when
+      // the program started): the jump ends it as END would and goes on
+      // from the primary panel. An end that is refused (a save that
+      // failed) keeps the application.
+      if (RunningDriver() != nullptr && !Send(AppMessage::kEnd)) return;
+      RemoveRunning(true);
+      SelectFromManager(settings_.primary_panel);
+      CarryOutLeftovers();
+      if (current_.empty()) return;
+    }
     (void)Send(AppMessage::kInteract, AppInteraction{option, input.end});
     return;
   }

@@ -273,6 +273,17 @@ uint16_t EditScreen::HomeColumn(LineHandle line) {
   return static_cast<uint16_t>(geometry_.data_column + IndentColumn(line));
 }
 
+int EditScreen::FirstInputShown() {
+  LineHandle h = view_.top;
+  for (int i = 0; i < geometry_.lines_shown && h; ++i) {
+    const uint16_t kind = store_.Kind(h);
+    if (kind & LINE_INPUT) return i;
+    if (kind & LINE_BOTTOM) break;
+    h = NextShown(h);
+  }
+  return -1;
+}
+
 void EditScreen::PlaceEditCursor(bool after_enter) {
   const EditGeometry& g = geometry_;
   // A record that a cleanup pass gave back has no kind any more.
@@ -350,6 +361,18 @@ void EditScreen::PlaceEditCursor(bool after_enter) {
       break;
     }
     case CursorRequest::kNone: {
+      // An inserted line on the screen takes the cursor: typing goes on
+      // where the new text is wanted (I, TS, or the line that Enter added
+      // after a typed one).
+      if (const int first_input = FirstInputShown(); first_input >= 0) {
+        index = first_input;
+        LineHandle h = view_.top;
+        for (int i = 0; i < first_input; ++i) h = NextShown(h);
+        view_.cursor_line = h;
+        view_.cursor_row_offset = 0;
+        column = static_cast<uint16_t>(g.data_column + IndentColumn(h));
+        break;
+      }
       if (after_enter && view_.cursor_class == kCursorData) {
         column = static_cast<uint16_t>(g.data_column +
                                        (view_.cursor_column.value() - 1 - view_.left_column));

@@ -390,10 +390,12 @@ void LogicalScreens::Swap() {
     Split();
     return;
   }
+  // The area the user acted in is known before the steps below select
+  // each area in turn.
+  const uint8_t target = s.active == 1 ? 2 : 1;
   SaveAreaContext();
   Step(1, AppReason::kSuspend);
   Step(2, AppReason::kSuspend);
-  const uint8_t target = s.active == 1 ? 2 : 1;
   if (s.area[target - 1]->height < 4) {
     s.split_row = static_cast<uint16_t>(Rows() - 2 - s.split_row);
     Layout();
@@ -417,7 +419,9 @@ bool LogicalScreens::End() {
     s.visible = 1;
     s.last_action = 1;
     Layout();
-    Step(1, AppReason::kShow);
+    // The area left was laid out afresh (and cleared): its application
+    // connects its panel again and draws all of it.
+    Step(1, AppReason::kReactivate);
     CursorInto(1);
     return true;
   }

@@ -120,7 +120,40 @@ TEST(FullScreenTest, SplitAtALineSwapAndEnd) {
   ExpectGolden(result.snapshots[0], "split_at_line");
   ExpectGolden(result.snapshots[1], "split_edit_below");
   ExpectGolden(result.snapshots[2], "split_swapped");
+  // The second swap goes back to the lower area: the cursor is on its
+  // command line again, as it was after the edit started there.
+  EXPECT_EQ(result.snapshots[3].substr(result.snapshots[3].rfind("cursor ")),
+            result.snapshots[1].substr(result.snapshots[1].rfind("cursor ")));
   ExpectGolden(result.snapshots[4], "split_ended");
+}
+
+// Jumps from an edit started for a file named on the command line: the
+// edit ends as END would (its changes saved) and the primary panel takes
+// the option; in a split screen =X ends only the area it was typed in and
+// the other area fills the screen at once.
+TEST(FullScreenTest, JumpsFromAnEditOfAFileNamedAtStart) {
+  ScreenRun run = Panels();
+  run.files.push_back({"notes.txt", "first line\n"});
+  run.in_user_folder = true;
+  run.arguments = {"notes.txt"};
+  std::string saved;
+  run.after = [&](const std::string& folder) {
+    saved = testing::ReadWholeFile(folder + "/notes.txt");
+  };
+  ScreenRunResult result = run.Run({"", "c line row<Enter>", "<Home>=3<Enter>", "=x<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  EXPECT_NE(result.snapshots[2].find("File List"), std::string::npos) << result.snapshots[2];
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(saved, "first row\n");
+
+  run.after = nullptr;
+  result = run.Run({"", "split 12<Enter>", "=x<Enter>", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 3u);
+  const std::string& after = result.snapshots[2];
+  EXPECT_EQ(after.rfind("QVED     EDIT    notes.txt", 0), 0u) << after;
+  EXPECT_NE(after.find("000001 first line"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Primary Option"), std::string::npos) << after;
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST(FullScreenTest, RetrieveAndPanelIds) {

@@ -159,6 +159,14 @@ const Case kCases[] = {
      " 000001 a\n 000002 b\n ''''''\n ''''''\n",
      "",
      "a\nb\n"},
+    // The cursor waits on the first inserted line: what is typed next
+    // goes there, and Enter moves on to the next inserted line.
+    {"InsertThenTypeWhereTheCursorIs",
+     "a\nb\n",
+     {{{{3, "I2"}}}, {{}, "new one"}, {{}, "two"}},
+     " 000001 a\n 000002 new one\n 000003 two\n ''''''\n 000004 b\n",
+     "",
+     "a\nnew one\ntwo\nb\n"},
     {"InsertOnTheBottomIsRefused", "a\n", {{{{4, "I"}}}}, " 000001 a\n", "Wrong line type", "a\n"},
     {"RepeatAndRepeatBlock",
      "a\nb\nc\n",
