@@ -568,7 +568,12 @@ DpsCode DpsSetBusy(uint16_t state) {
   if (!call.initialised()) return call.exit(DPS_NOTINIT);
   if (state > 7) return call.exit(DPS_INVARG);
   dps::State& s = S();
+  const bool changed = s.indicator != static_cast<int>(state);
   dps::SetIndicator(state);
+  // The terminal shows the new state at once: a command that runs for a
+  // while shows that it is working, not a screen that seems to ignore
+  // the key.
+  if (changed) dps::ShowRow(static_cast<uint16_t>(s.rows - 1));
   if (state != 0 && (s.options[0] & kDpsOptInsOffOnBusy) && s.insert_mode != 0) {
     s.insert_mode = 0;
     dps::RefreshInsertIndicator();

@@ -94,8 +94,11 @@ TEST_F(DpsTest, InitNestsAndShowsTheWaitIndicator) {
   std::memcpy(name.storage, "DPS_BUFR", 8);
   name->length = 8;
   EXPECT_NE(MemFindName(name), kNullHandle);
-  // What DpsInit sent: the OIA with "X WAIT", the memory figure and the
-  // cursor position.
+  // What DpsInit sent: the OIA with the memory figure and the cursor
+  // position; the busy indicator goes to the terminal as soon as it
+  // changes (the fixture cleared it after DpsInit).
+  EXPECT_EQ(term_->Row(7).substr(8, 6), "      ");
+  ASSERT_EQ(DpsSetBusy(kIndWait), DPS_OK);
   EXPECT_EQ(term_->Row(7).substr(8, 6), "X WAIT");
   EXPECT_EQ(term_->Row(7)[20], 'K');
   EXPECT_EQ(term_->Row(7).substr(76), "1/ 1");
