@@ -7,6 +7,7 @@
 #include "display/app_selection.hh"
 #include "display/app_variables.hh"
 #include "display/global_commands.hh"
+#include "platform/os_files.hh"
 
 namespace qved {
 namespace {
@@ -300,6 +301,15 @@ bool AppManager::StartSelection(std::string_view text, uint8_t extra_flags) {
       state.kind = AppKind::kPanel;
       CvsCopyView(state.program, panel);
       return StartApplication(state, selection.transfer, {}, false);
+    }
+    // A folder lists its files.
+    uint16_t attributes = 0;
+    if (!HasWildcard(file) && OsQueryFileMode(file, &attributes) == kOsOk &&
+        (attributes & kOsAttrDirectory)) {
+      state.kind = list;
+      CvsCopyView(state.program, AppKindProgram(state.kind));
+      const std::string pattern = file.back() == '/' ? file + "*" : file + "/*";
+      return StartApplication(state, selection.transfer, pattern, true);
     }
     state.kind = HasWildcard(file) ? list : single;
     CvsCopyView(state.program, AppKindProgram(state.kind));

@@ -176,6 +176,19 @@ TEST(FullScreenTest, AFileOnTheCommandLineIsEdited) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
+// A folder named on the command line lists its files; F3 leaves.
+TEST(FullScreenTest, AFolderOnTheCommandLineListsItsFiles) {
+  ScreenRun run = Panels();
+  run.files.push_back({"notes.txt", "first line\n"});
+  run.in_user_folder = true;
+  run.arguments = {"."};
+  const ScreenRunResult result = run.Run({"", "<F3>"});
+  ASSERT_EQ(result.snapshots.size(), 1u);
+  EXPECT_NE(result.snapshots[0].find(" FILE LIST  /"), std::string::npos) << result.snapshots[0];
+  EXPECT_NE(result.snapshots[0].find("notes    txt"), std::string::npos) << result.snapshots[0];
+  EXPECT_EQ(result.exit_code, 0);
+}
+
 // What a REXX program writes is shown on a page of its own after the step;
 // PULL asks on such a page.
 TEST(FullScreenTest, ProgramOutputAndQuestionsGoThroughTheScreen) {
