@@ -151,6 +151,9 @@ bool ReadIntoSession(CommandContext& context, const std::string& name) {
   } else if (!move) {
     (void)Fail(kCopied);
   } else if (const OsCode rc = OsDelete(OsName(name))) {
+    // The file list issues the same message for its own deletions, so the
+    // name goes where both put it.
+    PutDialogVariable("ZMSG03", name);
     ReportOsError(kNotDeleted, rc);
   } else {
     (void)Fail(kMoved);

@@ -1,12 +1,15 @@
 // The message table: the two-line message format, pairing and replacement
 // in a file, the lookup, and the packed table delivered with the system,
-// which must hold every message the system issues.
+// which must hold every message the system issues, each long message short
+// enough to be read whole on an 80-column screen.
 #include "dialog/msg_table.hh"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "dialog/var_substitute.hh"
 #include "dialog/variable_file.hh"
 #include "library/library_reader.hh"
 #include "memory/mem_lock.hh"
@@ -313,7 +316,8 @@ const char* const kIssuedMessages[] = {
     "QSM1508",
 };
 
-TEST_F(MsgTableTest, PackedTableHoldsEveryIssuedMessage) {
+// Loads the message table packed into the delivered library.
+void LoadPackedTable() {
   const std::string path = QVED_BIN_DIR "/QPANEL12.PDS";
   LibraryPtr library(LibOpen(path));
   ASSERT_NE(library, nullptr) << "the data files are not packed yet: " << path;
@@ -324,11 +328,106 @@ TEST_F(MsgTableTest, PackedTableHoldsEveryIssuedMessage) {
   (void)VarSetFileAccess(access);
   ASSERT_TRUE(MsgLoad());
   g_library = nullptr;
+}
+
+TEST_F(MsgTableTest, PackedTableHoldsEveryIssuedMessage) {
+  ASSERT_NO_FATAL_FAILURE(LoadPackedTable());
   for (const char* id : kIssuedMessages) {
     const Shown m = Lookup(id);
     EXPECT_TRUE(m.found) << id;
     EXPECT_FALSE(m.short_text.empty()) << id;
     EXPECT_FALSE(m.long_text.empty()) << id;
+  }
+}
+
+// The long message is shown on the message line from its second column and
+// cut two columns before the right edge, so an 80-column screen shows 78
+// characters of it.
+constexpr size_t kLongMessageShown = 80 - 2;
+
+// How long a variable's value typically is when a message is shown: a file
+// or folder name about 20 characters, the system's error text about 25, a
+// search string or a typed command about 10, a member name (panel, procedure,
+// definition, clipboard, dialog variable) up to 8, a count or return code 5.
+constexpr size_t kFileName = 20, kErrorText = 25, kWord = 10, kMemberName = 8, kNumber = 5;
+
+// The message variables by what they usually hold.
+size_t DefaultLength(std::string_view variable) {
+  if (variable == "ZMSG02") return kErrorText;
+  if (variable == "ZSTR1" || variable == "ZSTR2") return kWord;
+  if (variable == "ZCPQNAME") return kMemberName;
+  if (variable == "ZTIMES" || variable == "ZLINES") return kNumber;
+  return kFileName;  // ZDSN, ZMSG01, ZMSG03 and any other
+}
+
+// Messages whose variable holds something shorter than it usually does. A
+// variable written as "(RC = &ZMSG01)" is a return code in every message.
+struct ShorterValue {
+  const char* id;
+  const char* variable;
+  size_t length;
+};
+const ShorterValue kShorterValues[] = {
+    {"QSM0231", "ZMSG01", kNumber},      // lines deleted
+    {"QSM0802", "ZMSG01", kNumber},      // lines cut
+    {"QSM0806", "ZMSG01", kNumber},      // lines read
+    {"QSM0901", "ZMSG01", kNumber},      // statement length
+    {"QSM0905", "ZMSG01", kNumber},      // line number
+    {"QSM0915", "ZMSG01", kNumber},      // line length
+    {"QSM0133", "ZMSG01", kWord},        // the command typed
+    {"QSM0143", "ZMSG01", kWord},        // the valid line command letters
+    {"QSM0505", "ZMSG01", kWord},        // the command typed
+    {"QSM0916", "ZMSG01", kWord},        // a macro statement's keyword
+    {"QSM1506", "ZMSG01", kWord},        // the option typed
+    {"QSM0129", "ZMSG01", kMemberName},  // foreground definition
+    {"QSM1301", "ZMSG01", kMemberName},  // dialog variable
+    {"QSM1501", "ZMSG01", kMemberName},  // panel
+    {"QSM1504", "ZMSG01", kMemberName},  // panel
+    {"QSM1504", "ZMSG02", kMemberName},  // procedure
+    {"QSM1505", "ZMSG01", kMemberName},  // panel
+    {"QSM1505", "ZMSG02", kMemberName},  // procedure
+};
+
+struct TypicalValues {
+  std::string_view id;
+  std::string_view text;
+};
+
+bool TypicalValue(const Cvs* name, Cvs* value, void* context) {
+  const auto* message = static_cast<const TypicalValues*>(context);
+  const std::string_view variable = name->view();
+  size_t length = DefaultLength(variable);
+  if (message->text.find("(RC = &" + std::string(variable)) != std::string_view::npos) {
+    length = kNumber;
+  }
+  for (const ShorterValue& v : kShorterValues) {
+    if (message->id == v.id && variable == v.variable) length = v.length;
+  }
+  CvsCopyView(value, std::string(length, 'x'));
+  return true;
+}
+
+TEST_F(MsgTableTest, EveryLongMessageFitsTheMessageLineOfAnEightyColumnScreen) {
+  ASSERT_NO_FATAL_FAILURE(LoadPackedTable());
+  std::vector<std::string> ids;
+  ASSERT_EQ(TreeTraverse(
+                MsgTable(),
+                [](const Cvs* key, MemHandle, MemHandle, void* out) {
+                  static_cast<std::vector<std::string>*>(out)->emplace_back(key->view());
+                },
+                &ids),
+            kTreeOk);
+  ASSERT_FALSE(ids.empty());
+  for (const std::string& id : ids) {
+    const Shown m = Lookup(id);
+    TypicalValues values{id, m.long_text};
+    ScopedSubstitutionLookup lookup(&TypicalValue, &values);
+    CvsBuffer<1024> source(m.long_text), shown;
+    VarSubstitute(shown, source);
+    EXPECT_LE(shown->view().size(), kLongMessageShown)
+        << id << " '" << m.long_text << "' is " << shown->view().size()
+        << " characters long with typical values; shorten it, or, where a variable holds "
+           "something shorter than usual, say so in kShorterValues";
   }
 }
 

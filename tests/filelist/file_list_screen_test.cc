@@ -146,6 +146,21 @@ TEST_F(FileListScreenTest, DeleteOfALinkRemovesOnlyTheLink) {
   EXPECT_TRUE(Exists("alpha.txt"));
 }
 
+TEST_F(FileListScreenTest, AFailedDeleteNamesTheFile) {
+  // A second screen's list deletes alpha.txt; the first one, listed before,
+  // still shows it and cannot delete it again.
+  ListRun run = Run();
+  const ScreenRunResult result = run.Run({List(), "confirm off<Enter>", "split<Enter>", List(),
+                                          Row(0) + "d<Enter>", "swap<Enter>", Row(0) + "d<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 7u);
+  const std::string& screen = result.snapshots[6];
+  EXPECT_NE(screen.find("File not deleted"), std::string::npos) << screen;
+  EXPECT_NE(
+      screen.find("Cannot delete /tmp/qved-fl-AFailedDeleteNamesTheFile/alpha.txt: File not found"),
+      std::string::npos)
+      << screen;
+}
+
 TEST_F(FileListScreenTest, RenameNeverReplaces) {
   ListRun run = Run();
   const ScreenRunResult result =
