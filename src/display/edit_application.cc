@@ -244,7 +244,10 @@ class EditApplication::Instance final : public EditScreenData,
   PanHandle panel = kNullHandle;
   EditFileLock lock;
   bool connected = false;
-  bool end_save = false;        // END SAVE was typed in this interaction
+  bool end_save = false;  // END SAVE was typed in this interaction
+  // The user ended the session (END, CANCEL, a jump); a session taken
+  // down without that keeps its unsaved lines in a rescue copy.
+  bool ended = false;
   bool placed_cursor = false;   // the last command put the cursor on the data
   bool relock = false;          // a save released the file's lock
   bool want_lock = false;       // the session keeps its file locked
@@ -558,6 +561,7 @@ bool EditApplication::Start(AppControl& control) {
     in.Relock();
     // The initial macro may end the session at once.
     if (in.view.cancel_requested) {
+      in.ended = true;
       control.LeaveEnd();
       return true;
     }
@@ -690,6 +694,7 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     return;
   }
   if (view.cancel_requested) {
+    in.ended = true;
     control.LeaveEnd();
     return;
   }
@@ -729,6 +734,7 @@ bool EditApplication::AutosaveAndEnd(Instance& in, AppControl& control) {
     in.Relock();
     if (!saved) return false;
   }
+  in.ended = true;
   control.LeaveEnd();
   return true;
 }
@@ -745,6 +751,7 @@ bool EditApplication::End(Instance& in, AppControl& control) {
       Show(in, control, false);
       return false;
     }
+    in.ended = true;
     return true;
   }
   EditSession& session = in.session;
@@ -760,12 +767,22 @@ bool EditApplication::End(Instance& in, AppControl& control) {
     }
   }
   if (!ok) Show(in, control, false);
+  in.ended = ok;
   return ok;
 }
 
 void EditApplication::Terminate(AppControl& control) {
   const auto it = instances_.find(control.State().session);
   if (it != instances_.end()) {
+    Instance& in = *it->second;
+    if (!in.ended && in.kind == SessionKind::kEdit && in.session.store().data_changed()) {
+      std::string error;
+      const std::string copy = in.session.WriteRescueCopy(&error);
+      const std::string& name = in.session.file_name;
+      rescue_notes_.push_back(
+          copy.empty() ? "The unsaved changes to " + name + " could not be kept: " + error
+                       : "The unsaved changes to " + name + " were written to " + copy);
+    }
     if (it->second->area != nullptr && it->second->panel != kNullHandle) {
       (void)DpsSetTabArray(it->second->area->part, nullptr);
       (void)DpsSetBounds(it->second->area->part, 0, 0, 0, 0);

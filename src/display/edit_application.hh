@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/app_driver.hh"
 #include "editor/clipboard_table.hh"
@@ -63,6 +64,9 @@ class EditApplication : public AppDriver {
   size_t sessions() const { return instances_.size(); }
   // Whether an edit session (edit mode) holds the file `full_name`.
   bool FileBeingEdited(std::string_view full_name) const;
+  // One line for each session taken down with unsaved changes (the
+  // terminal closed, the program told to end): where its lines were kept.
+  const std::vector<std::string>& rescue_notes() const { return rescue_notes_; }
 
   class Instance;
 
@@ -91,6 +95,7 @@ class EditApplication : public AppDriver {
   Instance* ShownIn(uint16_t part);
 
   std::map<uint32_t, std::unique_ptr<Instance>> instances_;
+  std::vector<std::string> rescue_notes_;
   bool indicator_shown_ = false;  // the status line holds a cursor indicator
   uint32_t next_id_ = 1;
   CommandTable table_;

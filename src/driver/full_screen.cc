@@ -427,6 +427,10 @@ void WriteHeldMessages(const Session& session) {
   const std::string& text =
       full->screens->held_long().empty() ? full->screens->held_short() : full->screens->held_long();
   if (!text.empty()) ConsoleWrite(text + "\r\n", 2);
+  // Sessions taken down with unsaved changes say where their lines went.
+  if (full->edit) {
+    for (const std::string& note : full->edit->rescue_notes()) ConsoleWrite(note + "\r\n", 2);
+  }
 }
 
 void ReleaseScreenForCommand() {

@@ -128,6 +128,11 @@ class EditSession final : private LineObserver {
   uint16_t LoadFile(bool show_progress);
   // Writes the store back to `file_name`; see line_save.cc.
   bool SaveFile();
+  // Writes the data lines to a new file beside `file_name` ("NAME.save",
+  // then "NAME.save.1" ...) or in the home folder, for a session that ends
+  // without the user's say; the name written, or empty with the reason in
+  // `error`. See rescue_copy.cc.
+  std::string WriteRescueCopy(std::string* error);
 
   // The record format lines are written in: the profile's output format,
   // with the delimiter the file was read with where the profile says AUTO.

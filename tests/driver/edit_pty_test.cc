@@ -4,6 +4,8 @@
 // writing over it.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,6 +126,26 @@ TEST_F(EditPtyTest, ASecondEditorCannotWriteOverTheFirst) {
   first.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
   ASSERT_TRUE(first.WaitForExit());
   EXPECT_EQ(first.exit_code(), 0);
+}
+
+// The terminal closed (SIGHUP) or the program told to end (SIGTERM) with
+// unsaved changes: the file stays as it was and the lines are kept beside
+// it in NAME.save (then NAME.save.1), never over an existing file.
+TEST_F(EditPtyTest, UnsavedChangesOutliveTheTerminal) {
+  const std::string path = folder_.Write("draft.txt", "first draft\n");
+  for (const int signal_number : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    PtyScreen pty(24, 80);
+    ASSERT_TRUE(Start(pty, {path}));
+    ASSERT_TRUE(pty.WaitFor("000001 first draft")) << pty.Text();
+    pty.Send("c draft sketch\r");
+    ASSERT_TRUE(pty.WaitFor("first sketch")) << pty.Text();
+    ASSERT_EQ(kill(pty.pid(), signal_number), 0);
+    ASSERT_TRUE(pty.WaitForExit());
+  }
+  EXPECT_EQ(Read(path), "first draft\n");
+  EXPECT_EQ(Read(path + ".save"), "first sketch\n");
+  EXPECT_EQ(Read(path + ".save.1"), "first sketch\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // them).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,38 @@ TEST(FullScreenTest, AFileOnTheCommandLineIsEdited) {
   ASSERT_EQ(result.snapshots.size(), 1u);
   ExpectGolden(result.snapshots[0], "file_argument");
   EXPECT_EQ(result.exit_code, 0);
+}
+
+// A session the user ended keeps no rescue copy: CANCEL drops the
+// changes, END saves them; only input that runs out with changes unsaved
+// leaves NAME.save beside the untouched file.
+TEST(FullScreenTest, OnlyASessionTakenDownKeepsARescueCopy) {
+  struct Case {
+    const char* keys;
+    const char* file;
+    bool rescued;
+  };
+  for (const Case& c : {Case{"<Home>cancel<Enter><Home>cancel<Enter>", "one\n", false},
+                        Case{"<F3>", "uno\n", false}, Case{"", "one\n", true}}) {
+    SCOPED_TRACE(c.keys);
+    ScreenRun run = Panels();
+    run.files.push_back({"notes.txt", "one\n"});
+    run.in_user_folder = true;
+    run.arguments = {"notes.txt"};
+    std::string file, rescue;
+    bool rescue_there = false;
+    run.after = [&](const std::string& folder) {
+      file = testing::ReadWholeFile(folder + "/notes.txt");
+      rescue_there = std::filesystem::exists(folder + "/notes.txt.save");
+      if (rescue_there) rescue = testing::ReadWholeFile(folder + "/notes.txt.save");
+    };
+    (void)run.Run({"", "c one uno<Enter>", c.keys});
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(rescue_there, c.rescued);
+    if (c.rescued) {
+      EXPECT_EQ(rescue, "uno\n");
+    }
+  }
 }
 
 // A folder named on the command line lists its files; F3 leaves.
