@@ -43,8 +43,9 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qved;
-  static const bool memory = MemInit(nullptr) == MEM_OK;
-  Check(memory);
+  // Each input is a start of its own: the memory manager starts here and
+  // its end below releases everything the load and the messages took.
+  Check(MemInit(nullptr) == MEM_OK);
   g_fd = memfd_create("messages", 0);
   Check(g_fd >= 0);
   Check(size == 0 || write(g_fd, data, size) == static_cast<ssize_t>(size));
@@ -75,12 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(record.short_text != kNullHandle && record.long_text != kNullHandle);
       Check(record.alarm <= 1);
     }
-    // Some generated tables make showing a message fail; that is under
-    // investigation, and what must hold here is that it fails cleanly.
-    if (MsgShowId(id) != 1) {
-      MsgClearPending();
-      continue;
-    }
+    Check(MsgShowId(id) == 1);
     Check(area.short_text != kNullHandle);
     {
       MemLocked<Cvs> text(area.short_text);
@@ -91,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MsgSetActiveArea(nullptr);
   MsgUnload();
   (void)VarSetFileAccess({});
+  Check(MemTerm() == MEM_OK);
   return 0;
 }

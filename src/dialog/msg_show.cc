@@ -9,6 +9,7 @@
 #include "foundation/ascii.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
+#include "memory/reset_bound.hh"
 #include "platform/dps.hh"
 #include "platform/os_console.hh"
 #include "session/deferred_work.hh"
@@ -20,7 +21,9 @@ constexpr uint16_t kPendingUsage = 60;
 
 MsgArea* g_area = nullptr;
 int g_suppression = 0;
-uint16_t g_subpool = 0;
+// The subpool of pending texts. Bound to the manager's generation: after a
+// reset its number may name another subpool, such as the message table's.
+ResetBound<uint16_t> g_subpool{0};
 
 enum class Rule {
   kFirstWins,     // ordinary messages
@@ -29,21 +32,14 @@ enum class Rule {
 };
 
 uint16_t Subpool() {
-  if (g_subpool != 0) {
+  uint16_t& sp = g_subpool.get();
+  if (sp != 0) {
     MemSpInfo info;
-    if (MemGetSpInfo(g_subpool, &info) == MEM_OK && info.usage == kPendingUsage) return g_subpool;
+    if (MemGetSpInfo(sp, &info) == MEM_OK && info.usage == kPendingUsage) return sp;
   }
-  g_subpool = MemCreateSp(4000, 8000, TreeDebugLevel(), kPendingUsage);
-  return g_subpool;
+  sp = MemCreateSp(4000, 8000, TreeDebugLevel(), kPendingUsage);
+  return sp;
 }
-
-}  // namespace
-
-void MsgForgetPendingStorage() {
-  g_subpool = 0;
-}
-
-namespace {
 
 // A new block holding `src` with its variable references substituted, cut
 // at `width`; null on storage failure.

@@ -84,10 +84,6 @@ bool MsgSuppressed();
 // `MemRegExit(MEM_EXIT_MESSAGE, &MsgDumpMessageExit)`.
 uint16_t MsgDumpMessageExit(const void* text);
 
-// Forgets the subpool of pending texts without destroying it, for a new
-// start: it may belong to a memory manager that has been reset since.
-void MsgForgetPendingStorage();
-
 // The width of pending message texts: the screen's columns, 80 while the
 // display services are not set up.
 uint16_t MsgScreenWidth();

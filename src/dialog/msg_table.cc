@@ -1,9 +1,5 @@
 #include "dialog/msg_table.hh"
 
-#include "memory/reset_bound.hh"
-
-#include "dialog/msg_show.hh"
-
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +8,7 @@
 #include "foundation/ascii.hh"
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
+#include "memory/reset_bound.hh"
 #include "session/run_state.hh"
 
 namespace qved {
@@ -131,10 +128,10 @@ bool MsgFind(std::string_view id, MsgRecord* record) {
 
 bool MsgLoad() {
   RecordPhase(27);
-  // A table left from an earlier start is forgotten, not destroyed: its
-  // handle may belong to a memory manager that has been reset since.
-  MsgForgetTable();
-  MsgForgetPendingStorage();
+  // A table from an earlier load is released; one from a memory manager
+  // reset or ended since already reads as null. Pending texts stay: they
+  // have storage of their own, which the active areas still use.
+  MsgUnload();
   if (!EnsureTable()) return false;
   MsgFileParser parser(&StoreSink, nullptr);
   (void)ReadDialogDataFile("QMSGTB12.TXT", true, kMsgLineMax, 8, [&](std::string_view line) {

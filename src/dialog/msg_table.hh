@@ -70,8 +70,8 @@ class MsgFileParser {
 // Start-up phase 27: creates the message table (4000, 8000, 58, 60) and reads
 // QMSGTB12.TXT through the installed data-file opener, library first. A
 // missing file leaves the table empty. False only when the table could not
-// be created. Loading again starts a new table (the old one is not freed:
-// `MsgUnload` first when it still exists).
+// be created. Loading again replaces the table: the old one is released and
+// none of its messages remain.
 [[nodiscard]] bool MsgLoad();
 
 // Creates an empty table (when there is none) and stores the messages of
@@ -85,7 +85,8 @@ class MsgFileParser {
 
 // Destroys the table (shutdown).
 void MsgUnload();
-// Forgets the table without freeing it, after the memory manager was reset.
+// Forgets the table without freeing it (a table of a memory manager reset
+// or ended since already reads as null).
 void MsgForgetTable();
 
 // The table handle (null before `MsgLoad`).

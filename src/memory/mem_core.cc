@@ -327,6 +327,9 @@ MemCode MemInit(const MemOptions* options) {
 MemCode MemTerm() {
   if (MemCode rc = Enter(MemFn::MemTerm)) return Fail(rc);
   if (--g.mmc.nest_count > 0) return MEM_OK;
+  // Every handle is released below: values kept outside the manager that
+  // hold them must read as unset in the manager's next run.
+  ++g.generation;
   const uint8_t dump_taken = g.mmc.dump_taken;
   const uint16_t dump_reason = g.mmc.dump_reason;
   const uint16_t last_sp = g.mmc.sp_counter;

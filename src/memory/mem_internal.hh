@@ -35,7 +35,7 @@ struct State {
   std::vector<uint16_t> free_entries;               // page table entries ready for reuse
   std::map<const std::byte*, uint16_t> by_address;  // segment start -> entry
   int64_t trace_epoch_second;                       // last wall-clock second seen by the trace
-  uint32_t generation;                              // MemReset calls so far (MemGeneration)
+  uint32_t generation;                              // resets and ends so far (MemGeneration)
 };
 extern State g;
 extern const volatile std::sig_atomic_t kNoAbort;

@@ -1,6 +1,7 @@
 #pragma once
 // A value that lives only as long as the memory manager's current
-// generation: after MemReset it reads as its initial value again. State
+// generation: after MemReset, or after the last MemTerm has released
+// everything, it reads as its initial value again. State
 // kept outside the manager that holds handles (a table's tree, the current
 // pools, a pending text) uses it, so a handle from before a reset is never
 // locked or freed in the next run of the manager.
@@ -11,8 +12,8 @@
 
 namespace qved {
 
-// How many times MemReset has run: every handle given out belongs to one
-// generation and means nothing in a later one.
+// How many times the manager was reset or ended: every handle given out
+// belongs to one generation and means nothing in a later one.
 uint32_t MemGeneration();
 
 template <typename T>

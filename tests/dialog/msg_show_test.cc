@@ -68,6 +68,32 @@ TEST_F(MsgShowTest, NumberedMessageUsesFourDigitId) {
   EXPECT_FALSE(MsgTakeAlarm());
 }
 
+TEST_F(MsgShowTest, PendingTextsKeepStorageOfTheirOwnAfterAMemoryReset) {
+  // After a reset, subpool numbers are given out from the start again: the
+  // number of the earlier pending storage comes to name the new message
+  // table's texts, which go when the table is unloaded.
+  ASSERT_EQ(MsgShowId("QSM0200"), 1);
+  const uint16_t earlier = MemHandToSp(area_.short_text);
+  MsgClearPending();
+  for (int fillers = 0; fillers < 16; ++fillers) {
+    MemReset();
+    ASSERT_EQ(MemInit(nullptr), MEM_OK);
+    for (int i = 0; i < fillers; ++i) ASSERT_NE(MemCreateSp(4096, 4096, 0, 1), 0);
+    ASSERT_TRUE(MsgLoadText("QSM0200 'Quiet'\n  'No alarm.'\n"));
+    if (TreeDataSubpool(MsgTable()) == earlier) break;
+  }
+  ASSERT_EQ(TreeDataSubpool(MsgTable()), earlier);
+  profile_ = PoolCreate(PoolKind::kProfile);
+  ASSERT_NE(profile_, kNullHandle);
+  SetCurrentPool(PoolKind::kProfile, profile_);
+
+  ASSERT_EQ(MsgShowId("QSM0200"), 1);
+  EXPECT_NE(MemHandToSp(area_.short_text), earlier);
+  MsgUnload();
+  EXPECT_EQ(Short(), "Quiet");
+  EXPECT_EQ(Long(), "No alarm.");
+}
+
 TEST_F(MsgShowTest, UnknownIdShowsItselfWithTheAlarm) {
   EXPECT_EQ(MsgShowId("qsm9999"), 1);
   EXPECT_EQ(Short(), "QSM9999");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/msg_show.hh"
 #include "dialog/var_substitute.hh"
 #include "dialog/variable_file.hh"
 #include "library/library_reader.hh"
@@ -170,6 +171,37 @@ TEST_F(MsgTableTest, ReplacingAMessageFreesTheOldTexts) {
   MemSpInfo after{};
   ASSERT_EQ(MemGetSpInfo(TreeDataSubpool(MsgTable()), &after), MEM_OK);
   EXPECT_EQ(after.alloc_count - after.free_count, before.alloc_count - before.free_count);
+}
+
+TEST_F(MsgTableTest, LoadingAgainReplacesTheTableAndReleasesTheEarlierOne) {
+  // A second load in one run, as after the library changed: the messages
+  // pending from before stay readable, no storage of the earlier loads is
+  // left behind (every load held some before, and after some hundreds no
+  // message could be shown), and no message of the earlier table remains.
+  MsgArea area;
+  MsgSetActiveArea(&area);
+  UseFolder(QVED_TEST_DATA_DIR "/msg_fixtures");
+  ASSERT_TRUE(MsgLoad());
+  ASSERT_EQ(MsgShowId("QSM0001"), 1);
+  ASSERT_TRUE(MsgLoad());
+  {
+    MemLocked<Cvs> pending(area.long_text);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->view(), "First message.");
+  }
+  MsgClearPending();
+  const uint16_t subpools = MemGetPageInfo()->sp_count;
+  for (int load = 0; load < 600; ++load) {
+    ASSERT_TRUE(MsgLoad());
+    ASSERT_EQ(MsgShowId("QSM0002"), 1) << "load " << load;
+    MsgClearPending();
+  }
+  EXPECT_EQ(MemGetPageInfo()->sp_count, subpools);
+
+  UseFolder(QVED_TEST_DATA_DIR "/no_such_folder");
+  ASSERT_TRUE(MsgLoad());
+  EXPECT_FALSE(Lookup("QSM0001").found);
+  MsgSetActiveArea(nullptr);
 }
 
 TEST(MsgNumberIdTest, FourDigitsWithLeadingZeros) {

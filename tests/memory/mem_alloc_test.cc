@@ -3,6 +3,7 @@
 
 #include "memory/mem_lock.hh"
 #include "memory/mem_test_support.hh"
+#include "memory/reset_bound.hh"
 
 namespace qved::test {
 namespace {
@@ -25,13 +26,18 @@ TEST_F(MemAllocTest, EveryCallBeforeInitFailsWithNotInit) {
 TEST_F(MemAllocTest, SecondInitOnlyNestsAndTermReleasesAtZero) {
   Init();
   const uint16_t sp = Subpool();
+  // A subpool number kept outside the manager lives as long as the subpool.
+  ResetBound<uint16_t> kept{0};
+  kept = sp;
   EXPECT_EQ(MemInit(nullptr), MEM_OK);
   EXPECT_NE(MemAlloc(sp, 8), kNullHandle) << "second init must not reinitialise";
   EXPECT_EQ(MemTerm(), MEM_OK);
   EXPECT_NE(MemAlloc(sp, 8), kNullHandle);
+  EXPECT_EQ(kept.get(), sp);
   EXPECT_EQ(MemTerm(), MEM_OK);
   EXPECT_EQ(MemAlloc(sp, 8), kNullHandle);
   EXPECT_EQ(MemGetLastError(), MEM_NOTINIT);
+  EXPECT_EQ(kept.get(), 0) << "the last MemTerm released what the value named";
 }
 
 TEST_F(MemAllocTest, InitFailsCleanlyWhenLimitsLeaveNoRoom) {
