@@ -650,10 +650,18 @@ void EditApplication::Interact(Instance& in, AppControl& control,
   else if (entry_open && !(availability & kAvailScroll))
     (void)in.line_commands.EndTextEntry();
   // A macro takes the pending line commands itself (its MACRO or PROCESS
-  // statement, or after it ends).
+  // statement, or after it ends). A transfer command may take the waiting
+  // source or destination: what still waits is reported after it ran.
+  const bool report_after =
+      parsed.status == CommandStatus::kReady && TakesPendingLineCommands(parsed.number);
+  bool report_unfinished = false;
   auto run_line_commands = [&] {
     if (in.kind == SessionKind::kBrowse) return;
-    if (in.line_commands.RunLineCommands()) in.line_commands.ReportUnfinished();
+    if (!in.line_commands.RunLineCommands()) return;
+    if (report_after)
+      report_unfinished = true;
+    else
+      in.line_commands.ReportUnfinished();
   };
   if (parsed.status != CommandStatus::kNotEditor && !(availability & kAvailNoLineCmds))
     run_line_commands();
@@ -663,6 +671,7 @@ void EditApplication::Interact(Instance& in, AppControl& control,
     case CommandStatus::kReady:
       context.operands = std::move(parsed.operands);
       (void)DispatchCommand(context, parsed.number);
+      if (report_unfinished) in.line_commands.ReportUnfinished();
       in.placed_cursor = view.request == CursorRequest::kPlace;
       ran_command = true;
       break;

@@ -226,6 +226,9 @@ bool LogicalScreens::Start(uint16_t n, const AppStart& start) {
 bool LogicalScreens::StartArea(uint8_t a, const AppStart& start) {
   Slot& s = slot();
   ScreenArea* area = s.area[a - 1];
+  // Callers lay the area out before starting it. Laying out again clears
+  // every part, the other area drawn just before included.
+  const bool laid_out = area != nullptr;
   if (area == nullptr) {
     // The free context of the slot's pair.
     ScreenArea* pair[2] = {&areas_[(s.number - 1) * 2], &areas_[(s.number - 1) * 2 + 1]};
@@ -260,7 +263,7 @@ bool LogicalScreens::StartArea(uint8_t a, const AppStart& start) {
   area->manager = std::make_unique<AppManager>(drivers_, settings_, *this, &area->panels);
   area->started = true;
   area->active = true;
-  Layout();
+  if (!laid_out) Layout();
   RecordPhase(44);
   pending_start_ = start;
   Step(a, AppReason::kStart);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "editor/command_context.hh"
+#include "editor/primary_command.hh"
 
 namespace qved {
 
@@ -24,6 +25,23 @@ bool CreateReplaceCommand(CommandContext& context);
 bool CutCommand(CommandContext& context);
 bool PasteCommand(CommandContext& context);
 bool PrintCommand(CommandContext& context);
+
+// Whether primary command `number` can take pending copy and move line
+// commands (C, CC, M, MM, A, B) as its source or destination.
+constexpr bool TakesPendingLineCommands(uint16_t number) {
+  switch (number) {
+    case kCmdCopy:
+    case kCmdMove:
+    case kCmdCreate:
+    case kCmdReplace:
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdPrint:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Whether a transfer waits for the answer of a dialog.
 bool TransferPending(CommandContext& context);

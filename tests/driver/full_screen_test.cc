@@ -128,6 +128,22 @@ TEST(FullScreenTest, SplitAtALineSwapAndEnd) {
   ExpectGolden(result.snapshots[4], "split_ended");
 }
 
+// SPLIT in an edit started from a panel: the edit stays drawn above while
+// the new area starts below with the cursor (starting the new area laid
+// the screen out a second time, which cleared the edit until a SWAP).
+TEST(FullScreenTest, SplitKeepsTheEditAbove) {
+  ScreenRun run = Panels();
+  run.files.push_back({"notes.txt", "first line\n"});
+  run.in_user_folder = true;
+  const ScreenRunResult result = run.Run({"edit notes.txt<Enter>", "split 12<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 2u);
+  const std::string& split = result.snapshots[1];
+  EXPECT_EQ(split.rfind("QVED     EDIT    notes.txt", 0), 0u) << split;
+  EXPECT_NE(split.find(" 000001 first line"), std::string::npos) << split;
+  EXPECT_NE(split.find(" Option ===>"), std::string::npos) << split;
+  EXPECT_EQ(split.substr(split.rfind("cursor ")), "cursor 14,13\n") << split;
+}
+
 // Jumps from an edit started for a file named on the command line: the
 // edit ends as END would (its changes saved) and the primary panel takes
 // the option; in a split screen =X ends only the area it was typed in and

@@ -207,6 +207,14 @@ const Case kCases[] = {
      " 000001 ab  ef\n 000002 abcdef\n 000003 x y\n 000004 z\n",
      "",
      "ab  ef\nabcdef\nx y\nz\n"},
+    // Primary commands that take the pending source and destination: what
+    // they took is not reported as still pending afterwards.
+    {"CutAndPasteThroughLineCommands",
+     "a\nb\nc\n",
+     {{{{3, "CC"}, {4, "CC"}}, "<Home>cut"}, {{{5, "A"}}, "<Home>paste"}},
+     " 000001 a\n 000002 b\n 000003 c\n 000004 a\n 000005 b\n",
+     "Lines pasted",
+     "a\nb\nc\na\nb\n"},
     {"ConflictingDestinations",
      "a\nb\nc\n",
      {{{{3, "C"}, {4, "A"}, {5, "B"}}}},
