@@ -99,14 +99,20 @@ std::string WithFixedFolder(std::string screen, const std::string& folder) {
   return screen;
 }
 
-// No file on the command line: the file list sorted by date, a file edited
-// from it, the screen split and another file viewed below, back to the
-// edit above, and END there: the file list comes back above while the view
-// stays below.
-TEST(JourneyTest, FileListSplitViewAndSwap) {
+// The cursor line of a snapshot ("cursor ROW,COL").
+std::string CursorOf(const std::string& snapshot) {
+  return snapshot.substr(snapshot.rfind("cursor "));
+}
+
+// No file on the command line: the file list sorted by date, the older
+// file edited from it, the screen split with the other file viewed below;
+// back above, its lines copied in after line 2 (A) with COPY; SWAP goes
+// down and up again; END in the view, END of the lower area (the edit
+// fills the screen at once), END of the edit (saved), and =X.
+TEST(JourneyTest, FileListSplitViewCopyAndSwap) {
   TempFolder folder;
   const std::string plan = folder.Write("plan.txt", "plan one\nplan two\n");
-  const std::string agenda = folder.Write("agenda.txt", "agenda one\n");
+  const std::string agenda = folder.Write("agenda.txt", "agenda one\nagenda two\n");
   SetDate(plan, 2024, 3, 1);
   SetDate(agenda, 2025, 6, 1);
   ScreenRun run;
@@ -118,19 +124,70 @@ TEST(JourneyTest, FileListSplitViewAndSwap) {
       "<Home>split 12<Enter>",
       "view agenda.txt<Enter>",
       "<F9>",
+      At(4, 1) + "a<Home>copy agenda.txt<Enter>",
+      "<F9>",
+      "<F9>",
+      "<F9><F3>",
       "<F3>",
+      "<F3>",
+      "=x<Enter>",
   });
-  ASSERT_EQ(result.snapshots.size(), 7u);
-  for (const size_t i : {0, 1, 2, 5, 6}) {
-    ExpectGolden(WithFixedFolder(result.snapshots[i], folder.path()), "files_" + std::to_string(i));
-  }
-  // The lower screen: the primary panel after SPLIT, then the view.
-  EXPECT_NE(result.snapshots[3].find(" Option ===>"), std::string::npos) << result.snapshots[3];
-  EXPECT_NE(result.snapshots[4].find(" 000001 agenda one"), std::string::npos)
-      << result.snapshots[4];
+  ASSERT_EQ(result.snapshots.size(), 12u);
+  const auto golden = [&](size_t i, const std::string& name) {
+    ExpectGolden(WithFixedFolder(result.snapshots[i], folder.path()), "files_" + name);
+  };
+  golden(0, "listed");
+  golden(1, "sorted");
+  golden(2, "edited");
+  // SPLIT: the edit stays drawn above, the primary panel starts below with
+  // the cursor.
+  golden(3, "split");
+  EXPECT_EQ(CursorOf(result.snapshots[3]), "cursor 14,13\n");
+  golden(4, "viewed_below");
+  // SWAP goes up to the edit's command line, and back down and up again.
+  EXPECT_EQ(CursorOf(result.snapshots[5]), "cursor 1,14\n");
+  golden(6, "copied");
+  EXPECT_EQ(CursorOf(result.snapshots[7]), "cursor 14,14\n");
+  EXPECT_EQ(CursorOf(result.snapshots[8]), "cursor 1,14\n");
+  // END of the view, then of the lower area's primary panel: the edit
+  // takes the whole screen at once.
+  EXPECT_NE(result.snapshots[9].find(" Option ===>"), std::string::npos) << result.snapshots[9];
+  golden(10, "lower_ended");
+  // END saved the edit and went back to the file list.
+  golden(11, "saved");
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(ReadWholeFile(plan), "plan one\nplan two\n");
-  EXPECT_EQ(ReadWholeFile(agenda), "agenda one\n");
+  EXPECT_EQ(ReadWholeFile(plan), "plan one\nplan two\nagenda one\nagenda two\n");
+  EXPECT_EQ(ReadWholeFile(agenda), "agenda one\nagenda two\n");
+}
+
+// A file named at start-up, the screen split and the other file viewed
+// below: its lines copied in before line 1 (B) of the edit above, then =X
+// typed in the edit ends it as END would (saved) and the view fills the
+// screen; =X there ends the program.
+TEST(JourneyTest, NamedFileSplitCopyAndJumpOut) {
+  TempFolder folder;
+  const std::string plan = folder.Write("plan.txt", "plan one\n");
+  folder.Write("agenda.txt", "agenda one\n");
+  ScreenRun run;
+  run.working_folder = folder.path();
+  run.arguments = {"plan.txt"};
+  const ScreenRunResult result = run.Run({
+      "",
+      "split 12<Enter>",
+      "view agenda.txt<Enter><F9>",
+      At(3, 1) + "b<Home>copy agenda.txt<Enter>",
+      "<Home>=x<Enter>",
+      "<Home>=x<Enter>",
+  });
+  ASSERT_EQ(result.snapshots.size(), 5u);
+  EXPECT_NE(result.snapshots[3].find(" 000001 agenda one\n 000002 plan one\n"), std::string::npos)
+      << result.snapshots[3];
+  const std::string& after = result.snapshots[4];
+  EXPECT_EQ(after.rfind("QVED     VIEW    agenda.txt", 0), 0u) << after;
+  EXPECT_EQ(after.find("plan one"), std::string::npos) << after;
+  EXPECT_EQ(CursorOf(after), "cursor 1,14\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadWholeFile(plan), "agenda one\nplan one\n");
 }
 
 }  // namespace
