@@ -190,5 +190,47 @@ TEST(JourneyTest, NamedFileSplitCopyAndJumpOut) {
   EXPECT_EQ(ReadWholeFile(plan), "agenda one\nplan one\n");
 }
 
+// An edit macro written in the editor: a new file of the current folder,
+// lines inserted with I and typed one after the other (Enter goes on to
+// the next inserted line), SAVE, END; then another file edited and the
+// macro run on it by its name with an argument: what it says shows on a
+// page of its own, the file is changed as the macro says, and END saves
+// it.
+TEST(JourneyTest, WriteAnEditMacroAndRunIt) {
+  TempFolder folder;
+  const std::string fruit = folder.Write("fruit.txt", "red apples\nblue plums\nred pears\n");
+  ScreenRun run;
+  run.working_folder = folder.path();
+  const ScreenRunResult result = run.Run({
+      "edit shout.ved<Enter>",
+      At(2, 1) + "i5<Enter>",
+      "address isredit<Enter>"
+      "\"macro (word)\"<Enter>"
+      "\"change\" word translate(word) \"all\"<Enter>"
+      "say 'shouted' word<Enter>",
+      "<Home>save<Enter>",
+      "<F3>",
+      "edit fruit.txt<Enter>",
+      "shout red<Enter>",
+      "<Enter>",
+      "<F3>",
+      "=x<Enter>",
+  });
+  ASSERT_EQ(result.snapshots.size(), 9u);
+  // After I, the cursor waits on the first inserted line's data.
+  EXPECT_EQ(CursorOf(result.snapshots[1]), "cursor 3,8\n");
+  ExpectGolden(result.snapshots[2], "macro_typed");
+  EXPECT_NE(result.snapshots[3].find("Data saved"), std::string::npos) << result.snapshots[3];
+  EXPECT_NE(result.snapshots[6].find("shouted red"), std::string::npos) << result.snapshots[6];
+  ExpectGolden(result.snapshots[7], "macro_ran");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadWholeFile(folder.path() + "/shout.ved"),
+            "address isredit\n"
+            "\"macro (word)\"\n"
+            "\"change\" word translate(word) \"all\"\n"
+            "say 'shouted' word\n");
+  EXPECT_EQ(ReadWholeFile(fruit), "RED apples\nblue plums\nRED pears\n");
+}
+
 }  // namespace
 }  // namespace qved
