@@ -56,14 +56,18 @@ AppStart StartFromOptions(const StartOptions& options) {
 }
 
 // Reads until an action is complete. A change of the screen's size is
-// carried out here: the display services take the new size and the
-// logical screen is laid out and drawn again before reading on.
+// carried out here: what was typed so far is taken from the old image, the
+// display services take the new size, and the logical screen is laid out
+// and drawn again before reading on. A resize is reported before keys
+// still queued, so an Enter typed before it comes after it.
 bool ReadInput() {
   for (;;) {
     if (ReadAction() != 1) return false;
     if (KeyInputEnd() != InputEnd::kResized) return true;
+    LogicalScreens* screens = Screens();
+    if (screens != nullptr) screens->KeepTypedInput();
     if (DpsAdoptMode() != DPS_OK) continue;
-    if (LogicalScreens* screens = Screens()) {
+    if (screens != nullptr) {
       screens->Activate();
       screens->Redraw();
     }

@@ -337,7 +337,9 @@ void LogicalScreens::CursorInto(uint8_t a) {
   ScreenArea* area = slot().area[a - 1];
   if (area == nullptr) return;
   AreaSelect(a);
-  if (area->cursor_row < area->height) {
+  // A place the area no longer has (the screen became smaller) gives the
+  // first field instead.
+  if (area->cursor_row < area->height && area->cursor_col < Cols()) {
     (void)DpsSetCsrPos(0, static_cast<uint16_t>(area->top + area->cursor_row), area->cursor_col, 1);
     return;
   }

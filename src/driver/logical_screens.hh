@@ -80,6 +80,10 @@ class LogicalScreens : public AppHost {
   // Re-activates the current logical screen (after a change of size, a
   // command run outside, or a return to it).
   void Activate();
+  // Before the screen changes size: what was typed into each visible area
+  // goes into its dialog and the cursor's place is kept, as when the user
+  // leaves the logical screen, so that `Activate` shows both again.
+  void KeepTypedInput() { Save(); }
   // Shows every visible area: (re)connects its display and its messages.
   void Redraw();
   // Connects every visible area's display again, as after a colour change.

@@ -69,6 +69,44 @@ TEST(FullScreenTest, ResizeLaysTheScreenOutAgain) {
   EXPECT_EQ(result.snapshots[3], result.snapshots[0]);
 }
 
+// What was typed and not yet entered survives a change of size: a line
+// command in a prefix and text over a line's data show again at the new
+// size with the cursor where it was, and Enter then takes them. (A resize
+// is reported before keys still queued, so this is also what happens when
+// the window changes just after Enter was pressed.)
+TEST(FullScreenTest, ResizeKeepsWhatWasTyped) {
+  ScreenRun run = Panels();
+  run.files.push_back({"notes.txt", "alpha\nbeta\n"});
+  run.in_user_folder = true;
+  run.arguments = {"notes.txt"};
+  std::string keys = "<Home><Down><Down>";
+  for (int i = 0; i < 13; ++i) keys += "<Left>";
+  keys += "cc<Down><Right><Right><Right><Right><Right>XY";
+  const ScreenRunResult result = run.Run({"", keys, "<Resize 100x30>", "<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 4u);
+  const std::string& resized = result.snapshots[2];
+  EXPECT_NE(resized.find(" cc     alpha\n 000002 XYta\n"), std::string::npos) << resized;
+  EXPECT_EQ(resized.substr(resized.rfind("cursor ")), "cursor 4,10\n") << resized;
+  const std::string& entered = result.snapshots[3];
+  EXPECT_NE(entered.find("Line commands pending"), std::string::npos) << entered;
+  EXPECT_NE(entered.find(" cc     alpha\n 000002 XYta\n"), std::string::npos) << entered;
+
+  // The cursor on the scroll field of a wide screen, after Enter had left
+  // it on a prefix: when the screen becomes narrower than its column, it
+  // goes to the first field, not back to the prefix.
+  run.rows = 43;
+  run.cols = 132;
+  const ScreenRunResult narrowed =
+      run.Run({"", "<Home><Tab><Tab><Tab>cc<Enter>", "<Home><Tab>", "<Resize 80x24>"});
+  ASSERT_EQ(narrowed.snapshots.size(), 4u);
+  const auto cursor = [&](size_t i) {
+    return narrowed.snapshots[i].substr(narrowed.snapshots[i].rfind("cursor "));
+  };
+  EXPECT_EQ(cursor(1), "cursor 3,1\n");
+  EXPECT_EQ(cursor(2), "cursor 1,127\n");
+  EXPECT_EQ(cursor(3), "cursor 1,14\n");
+}
+
 // Logical screens: LTJUMP starts the next one and goes round them, LTJUMP n
 // goes to screen n (starting it when needed), and the screen tag says
 // which one shows while there are several.
