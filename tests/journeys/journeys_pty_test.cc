@@ -204,6 +204,60 @@ TEST_F(JourneyPtyTest, AFullDiskDuringSaveLosesNothing) {
   EXPECT_EQ(ReadWholeFile(out + "/listing"), "filler\nnotes.txt\n");
 }
 
+// Keys from the command line (Home) to the prefix of data line `line`
+// with Tab: the scroll field, the top line's prefix, then a prefix and a
+// data field for each line.
+std::string TabsToPrefix(int line) {
+  return std::string(static_cast<size_t>(1 + 2 * line), '\t');
+}
+
+// The window changes size in the middle of an edit with a block copy
+// waiting for its second CC and its destination: nothing is lost, the
+// screen is drawn at the new size with the waiting CC in its prefix, and
+// the copy completes. The second change of size comes right after Enter,
+// so it may overtake it (a resize is reported before keys still queued):
+// either way the copy is made.
+TEST_F(JourneyPtyTest, ResizeWithPendingLineCommands) {
+  const std::string greek = "alpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\ntheta\n";
+  const std::string path = folder_.Write("work/greek.txt", greek);
+  PtyScreen pty(24, 80);
+  ASSERT_TRUE(StartQved(pty, {"greek.txt"}));
+  ASSERT_TRUE(pty.WaitFor("000008 theta")) << pty.Text();
+  pty.Send(TabsToPrefix(1) + "cc\r");
+  ASSERT_TRUE(pty.WaitFor("Line commands pending")) << pty.Text();
+
+  // Drawn again at the new width, every line there, the waiting CC in its
+  // prefix.
+  pty.Resize(43, 132);
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    return pty.Row(0).ends_with("Columns 00001 00124") && pty.Row(11).size() == 132;
+  })) << pty.Text();
+  EXPECT_EQ(pty.Row(3), " cc     alpha") << pty.Text();
+  EXPECT_EQ(pty.Row(10), " 000008 theta") << pty.Text();
+  EXPECT_NE(pty.Row(11).find("BOTTOM OF DATA"), std::string::npos) << pty.Text();
+
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send(TabsToPrefix(3) + "cc");
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send(TabsToPrefix(8) + "a");
+  ASSERT_TRUE(pty.WaitFor(" a00008 theta")) << pty.Text();
+  EXPECT_EQ(pty.Row(5), " cc0003 gamma") << pty.Text();
+  pty.Send("\r");
+  pty.Resize(24, 80);
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    return pty.Row(0).ends_with("Columns 00001 00072") && pty.Row(3) == " 000001 alpha" &&
+           pty.Row(11) == " 000009 alpha" && pty.Row(13) == " 000011 gamma";
+  })) << pty.Text();
+
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("save\r");
+  ASSERT_TRUE(pty.WaitFor("Data saved")) << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitForExit()) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0);
+  EXPECT_EQ(ReadWholeFile(path), greek + "alpha\nbeta\ngamma\n");
+}
+
 // qved --batch at the end of a shell pipeline: find names the files, xargs
 // hands them over; each is changed and saved by the macro, a file the
 // pipeline did not name is left alone, and the exit code is 0.
