@@ -601,6 +601,13 @@ bool EditScreen::BuildEditScreen(PanHandle panel) {
         break;
     }
   }
+  // An area too low for any data row (a split at the command line) still
+  // shows the rows it has: fields below it stay off the display.
+  const uint16_t area_rows = static_cast<uint16_t>(g.screen_rows - 1);
+  for (uint16_t n = 0; n < slots_.size(); ++n) {
+    DpsField* f = FieldAt(block.get(), static_cast<uint16_t>(area.first + n));
+    if (f->row >= area_rows) f->flags = 0;
+  }
   fields_built_ = static_cast<uint16_t>(slots_.size());
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/screen_run.hh"
@@ -168,18 +169,24 @@ TEST(FullScreenTest, SplitAtALineSwapAndEnd) {
 
 // SPLIT in an edit started from a panel: the edit stays drawn above while
 // the new area starts below with the cursor (starting the new area laid
-// the screen out a second time, which cleared the edit until a SWAP).
+// the screen out a second time, which cleared the edit until a SWAP). F2
+// on the command line leaves the edit one row: its title still shows.
 TEST(FullScreenTest, SplitKeepsTheEditAbove) {
-  ScreenRun run = Panels();
-  run.files.push_back({"notes.txt", "first line\n"});
-  run.in_user_folder = true;
-  const ScreenRunResult result = run.Run({"edit notes.txt<Enter>", "split 12<Enter>"});
-  ASSERT_EQ(result.snapshots.size(), 2u);
-  const std::string& split = result.snapshots[1];
-  EXPECT_EQ(split.rfind("QVED     EDIT    notes.txt", 0), 0u) << split;
-  EXPECT_NE(split.find(" 000001 first line"), std::string::npos) << split;
-  EXPECT_NE(split.find(" Option ===>"), std::string::npos) << split;
-  EXPECT_EQ(split.substr(split.rfind("cursor ")), "cursor 14,13\n") << split;
+  for (const auto& [keys, data_shown, cursor] :
+       {std::tuple<const char*, bool, const char*>{"split 12<Enter>", true, "cursor 14,13\n"},
+        {"<F2>", false, "cursor 3,13\n"}}) {
+    SCOPED_TRACE(keys);
+    ScreenRun run = Panels();
+    run.files.push_back({"notes.txt", "first line\n"});
+    run.in_user_folder = true;
+    const ScreenRunResult result = run.Run({"edit notes.txt<Enter>", keys});
+    ASSERT_EQ(result.snapshots.size(), 2u);
+    const std::string& split = result.snapshots[1];
+    EXPECT_EQ(split.rfind("QVED     EDIT    notes.txt", 0), 0u) << split;
+    EXPECT_EQ(split.find(" 000001 first line") != std::string::npos, data_shown) << split;
+    EXPECT_NE(split.find(" Option ===>"), std::string::npos) << split;
+    EXPECT_EQ(split.substr(split.rfind("cursor ")), cursor) << split;
+  }
 }
 
 // Jumps from an edit started for a file named on the command line: the
