@@ -145,6 +145,9 @@ int ReadAction() {
   if (MsgTakeAlarm()) Beep(kAlarmHz);
   KeyRecord state;
   (void)KeybdStat(&state);
+  // Nothing runs while the keys of an action are read: Ctrl+C now stops
+  // nothing and must not reach the work the action starts.
+  const OsIdleWait idle;
 
   for (;;) {
     g_end = InputEnd::kNone;

@@ -205,9 +205,10 @@ int RunEditor(std::span<const char* const> arguments) {
 
   RecordPhase(13);
   session.break_installed = OsBreakOn() == kOsOk;
-  // Ctrl+C ends the program through the memory manager's abort path at its
-  // next lock.
-  if (session.break_installed) MemSetAbortHook(OsBreakFlag(), &OsAbortAtCaller);
+  // Ctrl+C stops the running work; only the deliberate abort request (a
+  // further press while the work does not answer) ends the program, through
+  // the memory manager's abort path at its next lock.
+  if (session.break_installed) MemSetAbortHook(OsAbortFlag(), &OsAbortAtCaller);
 
   RecordPhase(14);
   if (!session.options.keep_system_error_handling) {

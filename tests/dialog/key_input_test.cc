@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/headless.hh"
 #include "platform/keyboard.hh"
 #include "platform/keyboard_codes.hh"
+#include "platform/os_break.hh"
 
 namespace qved {
 namespace {
@@ -106,6 +108,17 @@ TEST(KeyStackTest, LevelCountsWhereTheKeyCameFromEvenWhenItsSequenceIsUsedUp) {
   KeyStackClear();
 }
 
+// A headless terminal on which Ctrl+C can be pressed while a key is awaited.
+class ScriptedTerminal : public HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  KeyRead Read(PcKey& key, bool wait) override {
+    if (wait && press_ctrl_c_while_waiting) raise(SIGINT);
+    return HeadlessTerminal::Read(key, wait);
+  }
+  bool press_ctrl_c_while_waiting = false;
+};
+
 // One screen of 8 rows by 80 columns with an input field on row 0 (data in
 // columns 1 to 20) and the key table built from lines.
 class KeyInputTest : public ::testing::Test {
@@ -113,7 +126,7 @@ class KeyInputTest : public ::testing::Test {
   void SetUp() override {
     MemReset();
     ASSERT_EQ(MemInit(nullptr), MEM_OK);
-    term_ = std::make_unique<HeadlessTerminal>(8, 80);
+    term_ = std::make_unique<ScriptedTerminal>(8, 80);
     SetActiveScreen(term_.get());
     SetActiveKeyInput(term_.get());
     ASSERT_EQ(KeybdInit(), KEYBD_OK);
@@ -195,7 +208,7 @@ class KeyInputTest : public ::testing::Test {
   }
   void Type(const char* script) { ASSERT_TRUE(term_->Type(script)) << script; }
 
-  std::unique_ptr<HeadlessTerminal> term_;
+  std::unique_ptr<ScriptedTerminal> term_;
   uint16_t sp_ = 0;
   MemHandle block_ = kNullHandle;
   TreeHandle profile_ = kNullHandle;
@@ -211,6 +224,24 @@ TEST_F(KeyInputTest, TypedCharactersThenEnter) {
   EXPECT_EQ(KeyInputEnd(), InputEnd::kEnter);
   EXPECT_EQ(Field(), "ab");
   EXPECT_EQ(term_->PendingKeys(), 0u);
+}
+
+// Ctrl+C pressed while the keys of an action are awaited stops nothing: the
+// keys around the presses all count, and nothing is left for the work the
+// action starts to take as its own interruption, nor any request to end.
+TEST_F(KeyInputTest, CtrlCWhileKeysAreAwaitedIsIgnored) {
+  ASSERT_EQ(OsBreakOn(), kOsOk);
+  OsClearBreak();
+  term_->press_ctrl_c_while_waiting = true;
+  Type("ab<Enter>");
+  ASSERT_EQ(ReadAction(), 1);
+  term_->press_ctrl_c_while_waiting = false;
+  EXPECT_EQ(KeyInputEnd(), InputEnd::kEnter);
+  EXPECT_EQ(Field(), "ab");
+  EXPECT_EQ(*OsAbortFlag(), 0);
+  EXPECT_FALSE(OsBreakPending());
+  OsClearBreak();
+  EXPECT_EQ(OsBreakOff(), kOsOk);
 }
 
 TEST_F(KeyInputTest, EachActionEndsAtItsKey) {

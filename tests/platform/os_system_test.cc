@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "foundation/country_info.hh"
 #include "memory/mem_mgr.hh"
@@ -20,7 +22,45 @@
 namespace qved {
 namespace {
 
-TEST(OsBreak, InterruptSetsTheFlagOutsideCriticalSections) {
+// A press asks the running work to stop; one while the program waits for a
+// key, or inside a critical section, is ignored. Only a press that comes a
+// while after one that nothing took up asks for the program's end.
+TEST(OsBreak, PressesStopWorkAndOnlyAnUnansweredOneEndsTheProgram) {
+  constexpr int64_t kLater = kOsAbortAfterMs;
+  struct Case {
+    const char* what;
+    OsBreakState state;
+    int64_t now_ms;
+    OsBreakPress press;
+  };
+  const Case cases[] = {
+      {"first press during work", {}, 5000, OsBreakPress::kStop},
+      {"waiting for a key", {.idle = true}, 5000, OsBreakPress::kIgnored},
+      {"waiting for a key, a press pending",
+       {.idle = true, .pending = true, .pending_since_ms = 0},
+       5000,
+       OsBreakPress::kIgnored},
+      {"critical section", {.critical = true}, 5000, OsBreakPress::kIgnored},
+      {"quick double press",
+       {.pending = true, .pending_since_ms = 5000},
+       5000 + kLater - 1,
+       OsBreakPress::kIgnored},
+      {"again, the first one unanswered",
+       {.pending = true, .pending_since_ms = 5000},
+       5000 + kLater,
+       OsBreakPress::kAbort},
+      {"again, the work took the first one up",
+       {.pending = true, .taken = true, .pending_since_ms = 5000},
+       5000 + 10 * kLater,
+       OsBreakPress::kStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OsDecideBreakPress(c.state, c.now_ms), c.press);
+  }
+}
+
+TEST(OsBreak, TheHandlerIgnoresPressesWhileIdleOrCritical) {
   ASSERT_EQ(OsBreakOn(), kOsOk);
   OsClearBreak();
   {
@@ -29,9 +69,16 @@ TEST(OsBreak, InterruptSetsTheFlagOutsideCriticalSections) {
     raise(SIGINT);
     EXPECT_FALSE(OsBreakPending());
   }
+  {
+    const OsIdleWait idle;
+    raise(SIGINT);
+    raise(SIGINT);
+    EXPECT_FALSE(OsBreakPending());
+  }
   raise(SIGINT);
+  raise(SIGINT);
+  EXPECT_EQ(*OsAbortFlag(), 0) << "a quick double press is one press";
   EXPECT_TRUE(OsBreakPending());
-  EXPECT_NE(*OsBreakFlag(), 0);
   OsClearBreak();
   EXPECT_FALSE(OsBreakPending());
   EXPECT_EQ(OsBreakOff(), kOsOk);
@@ -53,15 +100,16 @@ TEST(OsBreak, OffRestoresThePreviousAction) {
 }
 
 // A search or a file load tests the flag itself: inside one, Ctrl+C does not
-// end the program at a lock, and the press is used up when it ends; outside,
-// the next lock ends the program as before.
-TEST(OsBreak, AnInterruptibleOperationKeepsTheLockFromEndingTheProgram) {
+// end the program at a lock, and the press is used up when it ends. Outside,
+// a press alone ends nothing; pressed again after a while with nothing having
+// taken the first up, the next lock ends the program.
+TEST(OsBreak, OnlyTheDeliberateAbortEndsTheProgramAtALock) {
   static int aborts = 0;
   aborts = 0;
   ASSERT_EQ(MemInit(nullptr), MEM_OK);
   ASSERT_EQ(OsBreakOn(), kOsOk);
   OsClearBreak();
-  MemSetAbortHook(OsBreakFlag(), [] { ++aborts; });
+  MemSetAbortHook(OsAbortFlag(), [] { ++aborts; });
   const uint16_t sp = MemCreateSp(4096, 65536, 0, 18);
   const MemHandle h = MemAlloc(sp, 8);
   ASSERT_NE(h, kNullHandle);
@@ -80,6 +128,11 @@ TEST(OsBreak, AnInterruptibleOperationKeepsTheLockFromEndingTheProgram) {
   }
   EXPECT_EQ(aborts, 0);
   EXPECT_FALSE(OsBreakPending());
+  raise(SIGINT);
+  EXPECT_NE(MemLock(h), nullptr);
+  EXPECT_EQ(MemUnlock(h), MEM_OK);
+  EXPECT_EQ(aborts, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kOsAbortAfterMs + 50));
   raise(SIGINT);
   (void)MemLock(h);
   EXPECT_EQ(aborts, 1);
