@@ -2,9 +2,12 @@
 // recording hooks, for the orderly path and each way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog/sysvar_settings.hh"
@@ -12,6 +15,7 @@
 #include "driver/startup.hh"
 #include "driver/subsystem_hooks.hh"
 #include "memory/mem_mgr.hh"
+#include "platform/os_break.hh"
 #include "session/run_state.hh"
 #include "support/library_builder.hh"
 #include "support/temp_folder.hh"
@@ -194,18 +198,25 @@ namespace qved {
 namespace {
 
 // Issue 10: Ctrl+C reaches the memory manager's abort path once the break
-// handler is in place: the next lock ends the program with the abort line.
+// handler is in place. A press alone ends nothing; pressed again a while
+// later with nothing having taken the first up (a program that no longer
+// answers), the next lock ends the program with the abort line.
 using StartupAbortDeathTest = StartupOrderTest;
 
-TEST_F(StartupAbortDeathTest, CtrlCEndsTheProgramAtTheNextLock) {
+TEST_F(StartupAbortDeathTest, AnUnansweredSecondCtrlCEndsTheProgramAtTheNextLock) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ActiveSubsystemHooks().start_dialogs = [] {
     const MemHandle block = MemAlloc(CurrentSession().session_subpool, 16);
     std::raise(SIGINT);
+    if (MemLock(block) == nullptr) return false;
+    (void)MemUnlock(block);
+    std::fputs("one press ended nothing\n", stderr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOsAbortAfterMs + 50));
+    std::raise(SIGINT);
     (void)MemLock(block);
     return true;
   };
-  EXPECT_EXIT(RunEditor({}), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(RunEditor({}), ::testing::ExitedWithCode(1), "one press ended nothing");
 }
 
 }  // namespace
