@@ -258,6 +258,57 @@ TEST_F(JourneyPtyTest, ResizeWithPendingLineCommands) {
   EXPECT_EQ(ReadWholeFile(path), greek + "alpha\nbeta\ngamma\n");
 }
 
+// An edit macro written in the editor at a wide size: EDIT of a new file
+// from the primary panel, lines inserted with I and typed one after the
+// other, SAVE, END; another file edited and the macro run on it by its
+// name with an argument: what it says shows on a page of its own, then the
+// file is changed as the macro says; END saves it and =X leaves.
+TEST_F(JourneyPtyTest, WriteAnEditMacroAndRunIt) {
+  const std::string fruit = folder_.Write("work/fruit.txt", "red apples\nblue plums\nred pears\n");
+  const std::vector<std::string> macro = {
+      "address isredit",
+      "\"macro (word)\"",
+      "\"change\" word translate(word) \"all\"",
+      "\"(n) = linenum .zlast\"",
+      "say 'shouted' word 'in' n+0 'lines'",
+  };
+  PtyScreen pty(43, 132);
+  ASSERT_TRUE(StartQved(pty, {}));
+  ASSERT_TRUE(pty.WaitFor("Primary Option Panel")) << pty.Text();
+  pty.Send("edit shout.ved\r");
+  ASSERT_TRUE(pty.WaitFor("New file")) << pty.Text();
+  // The message covers the top line: the arrow keys go to its prefix.
+  pty.SendKey(VTERM_KEY_DOWN);
+  for (int i = 0; i < 13; ++i) pty.SendKey(VTERM_KEY_LEFT);
+  pty.Send("i5\r");
+  ASSERT_TRUE(pty.WaitUntil([&] { return pty.Row(7) == " ''''''"; })) << pty.Text();
+  for (const std::string& line : macro) pty.Send(line + "\r");
+  ASSERT_TRUE(pty.WaitFor(" 000005 " + macro[4])) << pty.Text();
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("save\r");
+  ASSERT_TRUE(pty.WaitFor("Data saved")) << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitFor("Primary Option Panel")) << pty.Text();
+
+  pty.Send("edit fruit.txt\r");
+  ASSERT_TRUE(pty.WaitFor(" 000001 red apples")) << pty.Text();
+  pty.Send("shout red\r");
+  ASSERT_TRUE(pty.WaitFor("shouted red in 3 lines")) << pty.Text();
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitFor(" ==CHG> RED pears")) << pty.Text();
+  EXPECT_EQ(pty.Row(3), " ==CHG> RED apples") << pty.Text();
+  EXPECT_EQ(pty.Row(4), " 000002 blue plums") << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitFor("Primary Option Panel")) << pty.Text();
+  pty.Send("=x\r");
+  ASSERT_TRUE(pty.WaitForExit()) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0);
+  std::string expected;
+  for (const std::string& line : macro) expected += line + "\n";
+  EXPECT_EQ(ReadWholeFile(work_ + "/shout.ved"), expected);
+  EXPECT_EQ(ReadWholeFile(fruit), "RED apples\nblue plums\nRED pears\n");
+}
+
 // qved --batch at the end of a shell pipeline: find names the files, xargs
 // hands them over; each is changed and saved by the macro, a file the
 // pipeline did not name is left alone, and the exit code is 0.
