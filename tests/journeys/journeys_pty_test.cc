@@ -26,6 +26,7 @@ using testing::TempFolder;
 
 const std::string kQved = std::string(QVED_BIN_DIR) + "/qved";
 const char kF3[] = "\x1bOR";
+const VTermKey kF9 = static_cast<VTermKey>(VTERM_KEY_FUNCTION(9));
 
 std::string Quoted(const std::string& text) {
   std::string out = "'";
@@ -202,6 +203,83 @@ TEST_F(JourneyPtyTest, AFullDiskDuringSaveLosesNothing) {
   EXPECT_EQ(pty.exit_code(), 0) << pty.Text();
   EXPECT_EQ(ReadWholeFile(out + "/notes.txt"), original);
   EXPECT_EQ(ReadWholeFile(out + "/listing"), "filler\nnotes.txt\n");
+}
+
+// No file on the command line, in a real terminal: the file list sorted by
+// date, the older file edited from it, SPLIT with the other file viewed
+// below, its lines copied in after line 2 with COPY and A, SWAP down and
+// up, END of the view and of the lower area, END of the edit and =X. Each
+// screen is read back as the terminal shows it: the edit above stays
+// drawn when the screen is split and fills the screen at once when the
+// lower area ends.
+TEST_F(JourneyPtyTest, FileListSplitViewCopyAndSwap) {
+  const std::string plan = folder_.Write("work/plan.txt", "plan one\nplan two\n");
+  folder_.Write("work/agenda.txt", "agenda one\nagenda two\n");
+  const Shell dated = RunShell(
+      "cd " + Quoted(work_) + " && touch -d 2024-03-01 plan.txt && touch -d 2025-06-01 agenda.txt",
+      scratch_);
+  ASSERT_EQ(dated.status, 0) << dated.output;
+  PtyScreen pty(24, 80);
+  const auto cursor_at = [&](const std::string& where) {
+    return pty.WaitUntil([&] { return pty.Row(23).ends_with(where); });
+  };
+  ASSERT_TRUE(StartQved(pty, {}));
+  ASSERT_TRUE(pty.WaitFor("Primary Option Panel")) << pty.Text();
+  pty.Send("=3\r");
+  ASSERT_TRUE(pty.WaitFor("Files to list")) << pty.Text();
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitFor("**END**")) << pty.Text();
+  pty.Send("sort date\r");
+  ASSERT_TRUE(pty.WaitUntil([&] { return pty.Row(3).starts_with("   plan "); })) << pty.Text();
+  pty.Send("\t\te\r");
+  ASSERT_TRUE(pty.WaitFor(" 000002 plan two")) << pty.Text();
+
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("split 12\r");
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    return pty.Row(0).find("EDIT") != std::string::npos && pty.Row(4) == " 000002 plan two" &&
+           pty.Row(14) == " Option ===>" && pty.Row(23).ends_with("15/14");
+  })) << pty.Text();
+  pty.Send("view agenda.txt\r");
+  ASSERT_TRUE(pty.WaitFor(" 000002 agenda two")) << pty.Text();
+
+  // Up to the edit, A on line 2, COPY from the file.
+  pty.SendKey(kF9);
+  ASSERT_TRUE(cursor_at("2/15")) << pty.Text();
+  pty.SendKey(VTERM_KEY_HOME);
+  for (int i = 0; i < 3; ++i) pty.SendKey(VTERM_KEY_DOWN);
+  for (int i = 0; i < 13; ++i) pty.SendKey(VTERM_KEY_LEFT);
+  pty.Send("a");
+  pty.SendKey(VTERM_KEY_HOME);
+  pty.Send("copy agenda.txt\r");
+  ASSERT_TRUE(pty.WaitFor("Data copied")) << pty.Text();
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    return pty.Row(4) == " 000002 plan two" && pty.Row(5) == " 000003 agenda one" &&
+           pty.Row(6) == " 000004 agenda two";
+  })) << pty.Text();
+
+  // SWAP goes down and up again.
+  pty.SendKey(kF9);
+  ASSERT_TRUE(cursor_at("15/15")) << pty.Text();
+  pty.SendKey(kF9);
+  ASSERT_TRUE(cursor_at("2/15")) << pty.Text();
+
+  // END of the view below, then of the lower area: the edit fills the
+  // screen.
+  pty.SendKey(kF9);
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitFor(" Option ===>")) << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitUntil([&] {
+    return pty.Row(6) == " 000004 agenda two" && pty.Row(12).empty() && pty.Row(14).empty() &&
+           pty.Row(23).ends_with("2/15");
+  })) << pty.Text();
+  pty.Send(kF3);
+  ASSERT_TRUE(pty.WaitFor("Data saved")) << pty.Text();
+  pty.Send("=x\r");
+  ASSERT_TRUE(pty.WaitForExit()) << pty.Text();
+  EXPECT_EQ(pty.exit_code(), 0);
+  EXPECT_EQ(ReadWholeFile(plan), "plan one\nplan two\nagenda one\nagenda two\n");
 }
 
 // Keys from the command line (Home) to the prefix of data line `line`
