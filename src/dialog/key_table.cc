@@ -149,9 +149,9 @@ void KeysLoadDefinitions() {
 }
 
 bool KeysLoad() {
-  // A table left from an earlier start is forgotten, not destroyed: its
-  // handle may belong to a memory manager that has been reset since.
-  KeysForgetTable();
+  // A table from an earlier load in this run is freed (one from before a
+  // reset of the memory manager reads as none).
+  KeysUnload();
   if (!EnsureTable()) return false;
   VarSetKeyDefinitionLookup(&LookupDefinition);
   RecordPhase(22);

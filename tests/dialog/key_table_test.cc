@@ -186,6 +186,17 @@ TEST_F(KeyTableTest, KeyNamesResolveThroughTheirVariables) {
   EXPECT_FALSE(KeyCodeOfName("PLAIN", &code));  // not a key variable
 }
 
+// Loading the keys again in one run frees the earlier table: the storage
+// in use stays the same, and the definitions are those of the last load.
+TEST_F(KeyTableTest, LoadingAgainFreesTheEarlierTable) {
+  Load("from_file");
+  const uint16_t subpools = MemGetPageInfo()->sp_count;
+  const std::string first = Default(0x3B00);
+  for (int load = 0; load < 50; ++load) Load("from_file");
+  EXPECT_EQ(MemGetPageInfo()->sp_count, subpools);
+  EXPECT_EQ(Default(0x3B00), first);
+}
+
 TEST_F(KeyTableTest, DeliveredKeyboardDefinitionsLoadWhole) {
   LibraryPtr library(LibOpen(QVED_BIN_DIR "/QPANEL12.PDS"));
   ASSERT_NE(library, nullptr) << "the data files are not packed yet";
