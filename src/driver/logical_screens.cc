@@ -447,11 +447,15 @@ bool LogicalScreens::End() {
 void LogicalScreens::Save() {
   Slot& s = slot();
   SaveAreaContext();
+  // The steps select each area in turn; the cursor's area is the one to
+  // come back to.
+  const uint8_t active = s.active;
   for (uint8_t a = 1; a <= s.visible; ++a) {
     Step(a, AppReason::kLeave);
     s.area[a - 1]->active = false;
   }
   AreaSelect(0);
+  s.active = active;
 }
 
 void LogicalScreens::Next() {

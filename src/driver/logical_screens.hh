@@ -81,9 +81,13 @@ class LogicalScreens : public AppHost {
   // command run outside, or a return to it).
   void Activate();
   // Before the screen changes size: what was typed into each visible area
-  // goes into its dialog and the cursor's place is kept, as when the user
-  // leaves the logical screen, so that `Activate` shows both again.
-  void KeepTypedInput() { Save(); }
+  // goes into its dialog and the cursor's place is kept (in the area it is
+  // in now), as when the user leaves the logical screen, so that
+  // `Activate` shows both again.
+  void KeepTypedInput() {
+    ActivateAreaUnderCursor();
+    Save();
+  }
   // Shows every visible area: (re)connects its display and its messages.
   void Redraw();
   // Connects every visible area's display again, as after a colour change.

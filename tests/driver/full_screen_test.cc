@@ -106,6 +106,18 @@ TEST(FullScreenTest, ResizeKeepsWhatWasTyped) {
   EXPECT_EQ(cursor(1), "cursor 3,1\n");
   EXPECT_EQ(cursor(2), "cursor 1,127\n");
   EXPECT_EQ(cursor(3), "cursor 1,14\n");
+
+  // In a split screen the cursor moved from the lower area (where the last
+  // interaction was) to a prefix above: both stay where they were.
+  run.rows = 24;
+  run.cols = 80;
+  std::string up = "<Home><Down><Down>";
+  for (int i = 0; i < 13; ++i) up += "<Left>";
+  const ScreenRunResult split = run.Run({"", "split 12<Enter>", up + "c", "<Resize 100x30>"});
+  ASSERT_EQ(split.snapshots.size(), 4u);
+  EXPECT_EQ(split.snapshots[2].substr(split.snapshots[2].rfind("cursor ")), "cursor 3,2\n");
+  EXPECT_NE(split.snapshots[3].find(" c      alpha\n"), std::string::npos) << split.snapshots[3];
+  EXPECT_EQ(split.snapshots[3].substr(split.snapshots[3].rfind("cursor ")), "cursor 3,2\n");
 }
 
 // Logical screens: LTJUMP starts the next one and goes round them, LTJUMP n
@@ -130,6 +142,13 @@ TEST(FullScreenTest, LogicalScreensTakeTurns) {
   EXPECT_NE(first_row(3).find("Primary Option Panel"), std::string::npos);
   // A screen that is not in use yet is started by its number.
   EXPECT_EQ(first_row(4).substr(0, 7), "Q LT-3 ");
+
+  // Back on a split screen, the cursor is in the area it was left in.
+  const ScreenRunResult split =
+      run.Run({"split 12<Enter>", "<F9>", "ltjump<Enter>", "ltjump 1<Enter>"});
+  ASSERT_EQ(split.snapshots.size(), 4u);
+  EXPECT_EQ(split.snapshots[1].substr(split.snapshots[1].rfind("cursor ")), "cursor 1,13\n");
+  EXPECT_EQ(split.snapshots[3].substr(split.snapshots[3].rfind("cursor ")), "cursor 1,13\n");
 }
 
 TEST(FullScreenTest, HelpAndBack) {
