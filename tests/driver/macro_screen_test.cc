@@ -113,6 +113,35 @@ TEST_F(MacroScreenTest, SevereErrorIsShownAsTheMacrosOutput) {
   EXPECT_EQ(ReadFile(Path("data.txt")), "one\n");
 }
 
+// The terminal changes size while a macro's pages show: the page is shown
+// again at the new size with what was typed into its input line, and the
+// editor comes back laid out for the new size.
+TEST_F(MacroScreenTest, PagesFollowAChangeOfSize) {
+  folder_.Write("data.txt", "one\n");
+  folder_.Write("ask.ved",
+                "'ISREDIT MACRO'\n"
+                "say 'first' copies('x', 90)\n"
+                "pull word\n"
+                "'ISREDIT LINE 1 = (WORD)'\n"
+                "say 'done'\n");
+  const ScreenRunResult result =
+      Run({"data.txt"}, {"", "ask<Enter>ab", "<Resize 100x30>", "cd<Enter>", "<Resize 90x30>",
+                         "<Enter>", "end<Enter>"});
+  ASSERT_EQ(result.snapshots.size(), 6u);
+  const std::string long_line = "first " + std::string(90, 'x');
+  // At 80 columns the line takes two rows; at 100 one, the typed text kept.
+  EXPECT_EQ(result.snapshots[1].find(long_line), std::string::npos) << result.snapshots[1];
+  EXPECT_EQ(result.snapshots[2].rfind(long_line + "\n", 0), 0u) << result.snapshots[2];
+  EXPECT_NE(result.snapshots[2].find("\nab"), std::string::npos) << result.snapshots[2];
+  EXPECT_EQ(result.snapshots[3].rfind("done\n", 0), 0u) << result.snapshots[3];
+  // The last page was left at 90 columns: the edit screen is laid out for
+  // them.
+  EXPECT_NE(result.snapshots[5].find("Columns 00001 00082\n"), std::string::npos)
+      << result.snapshots[5];
+  EXPECT_NE(result.snapshots[5].find(" 000001 ABCD\n"), std::string::npos) << result.snapshots[5];
+  EXPECT_EQ(ReadFile(Path("data.txt")), "ABCD\n");
+}
+
 TEST_F(MacroScreenTest, CtrlCStopsALoopingMacroAndTheEditorGoesOn) {
   folder_.Write("data.txt", "one\ntwo\n");
   folder_.Write("spin.ved",
