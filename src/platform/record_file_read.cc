@@ -51,7 +51,7 @@ void TakeStatistics(RecordFile& file, RecordFileWork& work, uint8_t value) {
   if (ascii < 0x20 || ascii == 0x7F) file.state |= kRecSawControl;
   file.characters_seen[value >> 3] |= static_cast<uint8_t>(1u << (value & 7));
   work.byte_class[value] = kRecClassData;
-  RecBuildScanTables(work);
+  RecScanTablesTakeData(work, value);
 }
 
 // Fills the empty buffer from the input. `*got` is false when nothing more

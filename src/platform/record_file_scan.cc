@@ -3,6 +3,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -66,6 +67,12 @@ void RecBuildScanTables(RecordFileWork& work) {
   }
 }
 
+void RecScanTablesTakeData(RecordFileWork& work, uint8_t value) {
+  const unsigned row = value >> 4u;
+  uint8_t* table = row < 8 ? work.scan_low : work.scan_high;
+  table[value & 15u] &= static_cast<uint8_t>(~(1u << (row & 7u)));
+}
+
 const uint8_t* RecSkipData(const RecordFileWork& work, const uint8_t* scan, const uint8_t* stop) {
 #if defined(__x86_64__)
   if (work.vector_scan) return SkipByVector(work, scan, stop);
@@ -73,9 +80,33 @@ const uint8_t* RecSkipData(const RecordFileWork& work, const uint8_t* scan, cons
   return SkipByTable(work.byte_class, scan, stop);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// AVX2 in the processor and its 32-byte registers saved by the system. Asked
+// directly the first time a file is read: the compiler's own processor
+// check runs at every program start, and each CPUID is slow in a virtual
+// machine.
+bool ProcessorHasAvx2() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid(1, eax, ebx, ecx, edx);
+  constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
+  if ((ecx & (kOsXsave | kAvx)) != (kOsXsave | kAvx)) return false;
+  unsigned xcr0_low = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+  if ((xcr0_low & 6u) != 6u) return false;  // SSE and AVX state
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & (1u << 5)) != 0;
+}
+
+}  // namespace
+#endif
+
 bool RecVectorScanAvailable() {
 #if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
+  static const bool available = ProcessorHasAvx2();
+  return available;
 #else
   return false;
 #endif

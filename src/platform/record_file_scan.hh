@@ -15,9 +15,13 @@
 
 namespace qved {
 
-// Makes the vector tables agree with the class table; called after every
-// change to the class table.
+// Makes the vector tables agree with the class table; called once the
+// class table is built.
 void RecBuildScanTables(RecordFileWork& work);
+
+// Keeps the vector tables in step when `value` has just become plain data
+// in the class table (cheaper than building them again).
+void RecScanTablesTakeData(RecordFileWork& work, uint8_t value);
 
 // Whether this processor runs the vector scanner.
 bool RecVectorScanAvailable();
