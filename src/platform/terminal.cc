@@ -104,6 +104,15 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // Until the screen has once been left and taken back, ncurses sends what
+  // it holds at every cursor movement: a screen went out as one write a
+  // row. Leaving and taking it back now, before anything is drawn (and
+  // before the colours, which taking it back would reset), lets each update
+  // go out at once. Taking it back does not restore the keypad transmit
+  // mode.
+  endwin();
+  refresh();
+  keypad(stdscr, TRUE);
   t->SetUpColours();
   t->AddTerminfoKeys();
   curs_set(1);
