@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dialog/key_quoted.hh"
 #include "dialog/msg_data_source.hh"
@@ -14,9 +15,33 @@
 namespace qved {
 namespace {
 
-ResetBound<TreeHandle> g_table_slot{kNullHandle};
+// The table, and the message pairs read from the file that are not in it
+// yet. A start-up shows few messages of the hundreds in the file, so a pair
+// is parsed and stored when its message is first looked up; the file itself
+// is read whole at start-up, as before.
+struct UnparsedPair {
+  uint32_t first;  // offsets into `text`
+  uint32_t first_length;
+  uint32_t second;
+  uint32_t second_length;
+};
+struct MessageTable {
+  TreeHandle table = kNullHandle;
+  std::string text;                 // the lines of the pairs
+  std::vector<UnparsedPair> pairs;  // in file order
+};
+ResetBound<MessageTable> g_state{};
+MessageTable& State() {
+  return g_state.get();
+}
 TreeHandle& Table() {
-  return g_table_slot.get();
+  return State().table;
+}
+
+void ForgetUnparsed() {
+  MessageTable& state = State();
+  state.text = std::string();
+  state.pairs = std::vector<UnparsedPair>();
 }
 
 constexpr uint16_t kTableInitial = 4000;
@@ -52,18 +77,40 @@ void StoreSink(const MsgDefinition& message, void*) {
 
 }  // namespace
 
-bool MsgParsePair(std::string_view first, std::string_view second, MsgDefinition* out) {
+namespace {
+
+// The id word of a pair's first line as written (before the cut to 16
+// characters), and the offset just after it.
+std::string_view IdWord(std::string_view first, size_t* end) {
   size_t pos = 0;
   while (pos < first.size() && first[pos] == ' ') ++pos;
-  const size_t id_end = FindSeparator(first, pos);
-  std::string id(first.substr(pos, id_end - pos));
+  *end = FindSeparator(first, pos);
+  return first.substr(pos, *end - pos);
+}
+
+// Whether the id word names `id` (upper case, at most 16 characters) once
+// cut and upper-cased as a stored id is.
+bool IdWordNames(std::string_view word, std::string_view id) {
+  if (word.size() > kMsgIdMax) word = word.substr(0, kMsgIdMax);
+  if (word.size() != id.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (AsciiUpper(word[i]) != id[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MsgParsePair(std::string_view first, std::string_view second, MsgDefinition* out) {
+  size_t id_end = 0;
+  std::string id(IdWord(first, &id_end));
   if (id.size() > kMsgIdMax) id.resize(kMsgIdMax);
   if (!IsDialogNameText(id)) return false;
   for (char& c : id) c = AsciiUpper(c);
 
   MsgDefinition message;
   message.id = std::move(id);
-  pos = SkipSeparators(first, id_end);
+  size_t pos = SkipSeparators(first, id_end);
   if (!ScanQuoted(first, pos, QuoteForms::kPlain, &message.short_text, &pos)) return false;
   for (pos = SkipSeparators(first, pos); pos < first.size(); pos = SkipSeparators(first, pos)) {
     const size_t word_end = FindSeparator(first, pos);
@@ -92,11 +139,100 @@ void MsgFileParser::Line(std::string_view line) {
   if (MsgParsePair(first_, line, &message)) sink_(message, context_);
 }
 
+namespace {
+
+// The plain lookup in the table.
+bool FindStored(std::string_view id, MsgRecord* record) {
+  if (Table() == kNullHandle || id.empty() || id.size() > kMsgIdMax) return false;
+  CvsBuffer<kMsgIdMax> key(id);
+  CvsBuffer<sizeof(MsgRecord)> data;
+  if (TreeLocate(Table(), key, {}, {.copy = data.get()}) != kTreeOk) return false;
+  if (data->length != sizeof(MsgRecord)) return false;
+  std::memcpy(record, data->text(), sizeof(MsgRecord));
+  return true;
+}
+
+std::string_view FirstLine(const MessageTable& state, const UnparsedPair& pair) {
+  return std::string_view(state.text).substr(pair.first, pair.first_length);
+}
+std::string_view SecondLine(const MessageTable& state, const UnparsedPair& pair) {
+  return std::string_view(state.text).substr(pair.second, pair.second_length);
+}
+
+// Stores the file's definition of `id` when a pair defines it: the last
+// well-formed pair of that id, as reading the file in order would have
+// left it. Messages stored in the table meanwhile were stored after the
+// file was read, and stay.
+bool TakeUnparsed(std::string_view id) {
+  const MessageTable& state = State();
+  for (size_t i = state.pairs.size(); i-- > 0;) {
+    const std::string_view first = FirstLine(state, state.pairs[i]);
+    size_t end = 0;
+    if (!IdWordNames(IdWord(first, &end), id)) continue;
+    MsgDefinition message;
+    if (MsgParsePair(first, SecondLine(state, state.pairs[i]), &message)) return MsgStore(message);
+  }
+  return false;
+}
+
+// Stores every message of the file that is not in the table yet, latest
+// definition first, and forgets the pairs.
+void TakeAllUnparsed() {
+  MessageTable& state = State();
+  if (state.pairs.empty()) return;
+  const std::vector<UnparsedPair> pairs = std::move(state.pairs);
+  const std::string text = std::move(state.text);
+  ForgetUnparsed();
+  for (size_t i = pairs.size(); i-- > 0;) {
+    const std::string_view all(text);
+    MsgDefinition message;
+    if (!MsgParsePair(all.substr(pairs[i].first, pairs[i].first_length),
+                      all.substr(pairs[i].second, pairs[i].second_length), &message)) {
+      continue;
+    }
+    MsgRecord stored{};
+    if (!FindStored(message.id, &stored)) (void)MsgStore(message);
+  }
+}
+
+// Pairs the lines of the file as `MsgFileParser` does and keeps them
+// unparsed.
+class PairCollector {
+ public:
+  explicit PairCollector(MessageTable& state) : state_(state) {}
+  void Line(std::string_view line) {
+    if (TrimBlanks(line).empty()) return;
+    const auto offset = static_cast<uint32_t>(state_.text.size());
+    state_.text.append(line);
+    const auto length = static_cast<uint32_t>(line.size());
+    if (!have_first_) {
+      pending_ = UnparsedPair{offset, length, 0, 0};
+      have_first_ = true;
+      return;
+    }
+    have_first_ = false;
+    pending_.second = offset;
+    pending_.second_length = length;
+    state_.pairs.push_back(pending_);
+  }
+  // A first line left without its second is dropped.
+  void Finish() {
+    if (have_first_) state_.text.resize(pending_.first);
+  }
+
+ private:
+  MessageTable& state_;
+  bool have_first_ = false;
+  UnparsedPair pending_{};
+};
+
+}  // namespace
+
 bool MsgStore(const MsgDefinition& message) {
   if (!EnsureTable()) return false;
   CvsBuffer<kMsgIdMax> key(message.id);
   MsgRecord old{};
-  const bool replacing = MsgFind(message.id, &old);
+  const bool replacing = FindStored(message.id, &old);
 
   MsgRecord record{};
   record.short_text = NewText(message.short_text);
@@ -117,13 +253,9 @@ bool MsgStore(const MsgDefinition& message) {
 }
 
 bool MsgFind(std::string_view id, MsgRecord* record) {
+  if (FindStored(id, record)) return true;
   if (Table() == kNullHandle || id.empty() || id.size() > kMsgIdMax) return false;
-  CvsBuffer<kMsgIdMax> key(id);
-  CvsBuffer<sizeof(MsgRecord)> data;
-  if (TreeLocate(Table(), key, {}, {.copy = data.get()}) != kTreeOk) return false;
-  if (data->length != sizeof(MsgRecord)) return false;
-  std::memcpy(record, data->text(), sizeof(MsgRecord));
-  return true;
+  return TakeUnparsed(id) && FindStored(id, record);
 }
 
 bool MsgLoad() {
@@ -133,11 +265,12 @@ bool MsgLoad() {
   // have storage of their own, which the active areas still use.
   MsgUnload();
   if (!EnsureTable()) return false;
-  MsgFileParser parser(&StoreSink, nullptr);
+  PairCollector pairs(State());
   (void)ReadDialogDataFile("QMSGTB12.TXT", true, kMsgLineMax, 8, [&](std::string_view line) {
-    parser.Line(line);
+    pairs.Line(line);
     return true;
   });
+  pairs.Finish();
   return true;
 }
 
@@ -159,13 +292,16 @@ bool MsgLoadText(std::string_view text) {
 void MsgUnload() {
   if (Table() != kNullHandle) (void)TreeDestroy(Table());
   Table() = kNullHandle;
+  ForgetUnparsed();
 }
 
 void MsgForgetTable() {
   Table() = kNullHandle;
+  ForgetUnparsed();
 }
 
 TreeHandle MsgTable() {
+  if (Table() != kNullHandle) TakeAllUnparsed();
   return Table();
 }
 

@@ -71,7 +71,9 @@ class MsgFileParser {
 // QMSGTB12.TXT through the installed data-file opener, library first. A
 // missing file leaves the table empty. False only when the table could not
 // be created. Loading again replaces the table: the old one is released and
-// none of its messages remain.
+// none of its messages remain. The file's lines are kept as read; a message
+// is parsed and stored when it is first looked up, with the result reading
+// the whole file in order would have given.
 [[nodiscard]] bool MsgLoad();
 
 // Creates an empty table (when there is none) and stores the messages of
@@ -89,7 +91,8 @@ void MsgUnload();
 // or ended since already reads as null).
 void MsgForgetTable();
 
-// The table handle (null before `MsgLoad`).
+// The table handle (null before `MsgLoad`), every message of the file
+// stored in it.
 TreeHandle MsgTable();
 
 // Looks up `id` exactly as given (the caller upper-cases). On success fills

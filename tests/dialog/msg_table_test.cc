@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,46 @@ TEST_F(MsgTableTest, FileIsReadInPairsOfNonEmptyLines) {
                 [](const Cvs*, MemHandle, MemHandle, void* n) { ++*static_cast<int*>(n); }, &count),
             kTreeOk);
   EXPECT_EQ(count, 5);
+}
+
+// The file's pairs are parsed when their message is first looked up; what
+// a lookup finds must be what reading the whole file in order gives, and a
+// message stored after the load wins over the file's definition.
+TEST_F(MsgTableTest, LookupsAgreeWithReadingTheFileInOrder) {
+  const std::string folder = ::testing::TempDir() + "msg_lazy";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder + "/QMSGTB12.TXT", std::ios::binary | std::ios::trunc);
+    out << "QSM0010 'First'\n  'The valid definition.'\n"
+           "QSM0010 'Broken\n  'A later pair that is dropped.'\n"
+           "qsm0011 'Lower'\n  'Stored upper-cased.'\n"
+           "QSM0012 'From the file'\n  'Replaced after the load.'\n"
+           "QSM0013 'From the file'\n  'Looked up, then replaced.'\n"
+           "QSM0014 'Odd line'\n";
+  }
+  UseFolder(folder);
+  ASSERT_TRUE(MsgLoad());
+  EXPECT_EQ(Lookup("QSM0013").short_text, "From the file");
+  ASSERT_TRUE(MsgLoadText("QSM0012 'Own twelve'\n'Own.'\nQSM0013 'Own thirteen'\n'Own.'\n"));
+
+  EXPECT_EQ(Lookup("QSM0010").long_text, "The valid definition.");
+  EXPECT_EQ(Lookup("QSM0011").short_text, "Lower");
+  EXPECT_FALSE(Lookup("qsm0011").found);  // the caller upper-cases
+  EXPECT_EQ(Lookup("QSM0012").short_text, "Own twelve");
+  EXPECT_EQ(Lookup("QSM0013").short_text, "Own thirteen");
+  EXPECT_FALSE(Lookup("QSM0014").found);
+
+  // The whole table, as a walk over it sees it.
+  std::string ids;
+  ASSERT_EQ(TreeTraverse(
+                MsgTable(),
+                [](const Cvs* key, MemHandle, MemHandle, void* out) {
+                  *static_cast<std::string*>(out) += std::string(key->view()) + " ";
+                },
+                &ids),
+            kTreeOk);
+  EXPECT_EQ(ids, "QSM0010 QSM0011 QSM0012 QSM0013 ");
+  EXPECT_EQ(Lookup("QSM0012").short_text, "Own twelve");
 }
 
 TEST_F(MsgTableTest, MissingFileLeavesAnEmptyTable) {
