@@ -10,10 +10,11 @@ namespace {
 
 constexpr uint16_t kWriteBufferSize = 32768;
 
-}  // namespace
-
-BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
-                                  const std::string& name, bool create_only) {
+// Writes the texts `walk(write)` hands to `write` (which answers false to
+// stop the walk).
+template <typename Walk>
+BlockWriteResult WriteLines(EditSession& session, const std::string& name, bool create_only,
+                            Walk&& walk) {
   const OsInterruptibleOperation interruptible;
   BlockWriteResult result;
   OsReplacement out;
@@ -33,8 +34,7 @@ BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
   uint16_t rc = RecOpenWrite(file);
   bool interrupted = false;
   if (rc == kRecOk) {
-    block.VisitLines([&](LineHandle, uint16_t kind, uint16_t, std::string_view text) {
-      if (!(kind & kMaskData)) return true;
+    walk([&](std::string_view text) {
       if (session.host().InterruptPending()) {
         interrupted = true;
         return false;
@@ -69,6 +69,29 @@ BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
     result.error = committed;
   }
   return result;
+}
+
+}  // namespace
+
+BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
+                                  const std::string& name, bool create_only) {
+  return WriteLines(session, name, create_only, [&](auto&& write) {
+    block.VisitLines([&](LineHandle, uint16_t kind, uint16_t, std::string_view text) {
+      return !(kind & kMaskData) || write(text);
+    });
+  });
+}
+
+BlockWriteResult WriteStoreLinesToFile(EditSession& session, const LineStore& store,
+                                       LineHandle first, LineHandle last, uint16_t mask,
+                                       const std::string& name, bool create_only) {
+  return WriteLines(session, name, create_only, [&](auto&& write) {
+    store.VisitLinesWithKind(first, mask,
+                             [&](LineHandle line, uint16_t kind, std::string_view text) {
+                               if ((kind & kMaskData) && !write(text)) return false;
+                               return line != last;
+                             });
+  });
 }
 
 }  // namespace qved

@@ -1,8 +1,9 @@
 #pragma once
-// Writing the lines of a block to a file, as a save writes a session: in
-// the session's output format, to a new file beside the target that is
-// flushed and then put in place in one step, so that the target is either
-// as it was or the whole new text.
+// Writing the lines of a block, or lines of a session straight from its
+// store, to a file, as a save writes a session: in the session's output
+// format, to a new file beside the target that is flushed and then put in
+// place in one step, so that the target is either as it was or the whole
+// new text.
 #include <cstdint>
 #include <string>
 
@@ -32,5 +33,12 @@ struct BlockWriteResult {
 // behind.
 BlockWriteResult WriteBlockToFile(EditSession& session, const LineBlock& block,
                                   const std::string& name, bool create_only);
+
+// The same for lines of a session's store, written straight from it: the
+// data lines a walk with `mask` from `first` meets, up to and including
+// `last` (the lines `LineBlock::CopyFrom` would copy).
+BlockWriteResult WriteStoreLinesToFile(EditSession& session, const LineStore& store,
+                                       LineHandle first, LineHandle last, uint16_t mask,
+                                       const std::string& name, bool create_only);
 
 }  // namespace qved

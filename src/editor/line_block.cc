@@ -111,21 +111,21 @@ bool LineBlock::AppendFrom(const LineStore& store, LineHandle first, LineHandle 
   const uint32_t old_count = count_;
   bool ok = arena_.is_open() || arena_.Open(kLineBlockUsage);
   if (ok) {
-    store.VisitLines(first, mask, [&](LineHandle line, std::string_view text) {
-      const uint16_t kind = store.Kind(line);
-      if (kind & (kMaskData | LINE_SPECIAL | LINE_SPECIAL_X)) {
-        // Only the marks that travel with a line's text are copied.
-        const uint16_t copied =
-            static_cast<uint16_t>(Shown(kind) & (kLineKindMask | MARK_CHANGED | MARK_ERROR));
-        // Only special lines have a subtype.
-        const uint16_t subtype = (kind & kMaskData) ? 0 : store.Subtype(line);
-        if (!Append(text, copied, subtype)) {
-          ok = false;
-          return false;
-        }
-      }
-      return line != last;
-    });
+    store.VisitLinesWithKind(
+        first, mask, [&](LineHandle line, uint16_t kind, std::string_view text) {
+          if (kind & (kMaskData | LINE_SPECIAL | LINE_SPECIAL_X)) {
+            // Only the marks that travel with a line's text are copied.
+            const uint16_t copied =
+                static_cast<uint16_t>(Shown(kind) & (kLineKindMask | MARK_CHANGED | MARK_ERROR));
+            // Only special lines have a subtype.
+            const uint16_t subtype = (kind & kMaskData) ? 0 : store.Subtype(line);
+            if (!Append(text, copied, subtype)) {
+              ok = false;
+              return false;
+            }
+          }
+          return line != last;
+        });
   }
   if (!ok) TruncateAfter(old_last, old_count);
   return ok;

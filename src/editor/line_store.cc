@@ -371,10 +371,10 @@ void LineStore::VisitLinesImpl(LineHandle first, uint16_t mask, void* context,
     if (!back_from_member && (r.kind & mask) && !(r.kind & MARK_DELETED)) {
       bool go_on;
       if (LineArena::IsInlineText(current, r.text)) {
-        go_on = visit(context, current, slot->inline_text.view());
+        go_on = visit(context, current, r.kind, slot->inline_text.view());
       } else {
         LineText text(r.text);
-        go_on = visit(context, current, text.view());
+        go_on = visit(context, current, r.kind, text.view());
       }
       if (!go_on) return;
     }

@@ -137,9 +137,17 @@ class LineStore {
   // (which frees records) while the walk goes on.
   template <typename Visit>
   void VisitLines(LineHandle first, uint16_t mask, Visit&& visit) const {
-    VisitLinesImpl(first, mask, &visit, [](void* f, LineHandle h, std::string_view text) {
+    VisitLinesImpl(first, mask, &visit, [](void* f, LineHandle h, uint16_t, std::string_view text) {
       return (*static_cast<Visit*>(f))(h, text);
     });
+  }
+  // The same walk, with each record's kind: `visit(line, kind, text)`.
+  template <typename Visit>
+  void VisitLinesWithKind(LineHandle first, uint16_t mask, Visit&& visit) const {
+    VisitLinesImpl(first, mask, &visit,
+                   [](void* f, LineHandle h, uint16_t kind, std::string_view text) {
+                     return (*static_cast<Visit*>(f))(h, kind, text);
+                   });
   }
 
   // --- Reading -----------------------------------------------------------
@@ -233,7 +241,8 @@ class LineStore {
   friend class LineBlock;
 
  private:
-  using VisitFunction = bool (*)(void* context, LineHandle line, std::string_view text);
+  using VisitFunction = bool (*)(void* context, LineHandle line, uint16_t kind,
+                                 std::string_view text);
   void VisitLinesImpl(LineHandle first, uint16_t mask, void* context, VisitFunction visit) const;
   void Note(LineChange::What what, LineHandle line, LineHandle other = LineHandle()) const;
   void Touch(LineHandle line);

@@ -109,15 +109,16 @@ uint16_t ResolveRange(CommandContext& context, RangeOperands& range) {
   return 0;
 }
 
-bool CollectRange(CommandContext& context, const RangeOperands& range, LineBlock& block) {
-  constexpr uint16_t kLines = kMaskData | LINE_SPECIAL | LINE_SPECIAL_X;
-  if (!block.CopyFrom(context.store, range.first, range.last, kLines)) return false;
-  block.explicit_range = true;
-  return true;
-}
+namespace {
 
-uint16_t CollectSource(CommandContext& context, LineBlock& block, PendingSource* source,
-                       LineHandle* first, LineHandle* last) {
+// The lines of a range walk: data and special lines, shown or excluded.
+constexpr uint16_t kRangeLines = kMaskData | LINE_SPECIAL | LINE_SPECIAL_X;
+// The lines of a pending source walk: the main chain and excluded members.
+constexpr uint16_t kSourceLines = kMaskMainChain | kMaskExcluded;
+
+// The lines pending C n, CC, M n or MM marked, as `CollectSource` takes
+// them, without copying: `lines` gets the walk and the source.
+uint16_t FindSource(CommandContext& context, TransferLines* lines) {
   LineStore& store = context.store;
   PendingSource pending;
   PendingDestination destination;
@@ -143,11 +144,32 @@ uint16_t CollectSource(CommandContext& context, LineBlock& block, PendingSource*
   }
   // A group comes whole: the copy walks into it and ends with its last
   // member.
-  const LineHandle copy_to = (store.Kind(to) & LINE_GROUP) ? store.GroupLast(to) : to;
-  if (!block.CopyFrom(store, from, copy_to, kMaskMainChain | kMaskExcluded)) return kNoStorage;
-  *source = pending;
-  *first = from;
-  *last = to;
+  lines->first = from;
+  lines->last = (store.Kind(to) & LINE_GROUP) ? store.GroupLast(to) : to;
+  lines->mask = kSourceLines;
+  lines->explicit_range = false;
+  lines->source = pending;
+  lines->source_first = from;
+  lines->source_last = to;
+  return 0;
+}
+
+}  // namespace
+
+bool CollectRange(CommandContext& context, const RangeOperands& range, LineBlock& block) {
+  if (!block.CopyFrom(context.store, range.first, range.last, kRangeLines)) return false;
+  block.explicit_range = true;
+  return true;
+}
+
+uint16_t CollectSource(CommandContext& context, LineBlock& block, PendingSource* source,
+                       LineHandle* first, LineHandle* last) {
+  TransferLines lines;
+  if (const uint16_t error = FindSource(context, &lines)) return error;
+  if (!block.CopyFrom(context.store, lines.first, lines.last, lines.mask)) return kNoStorage;
+  *source = lines.source;
+  *first = lines.source_first;
+  *last = lines.source_last;
   return 0;
 }
 
@@ -262,13 +284,37 @@ bool InsertRepeated(CommandContext& context, const LineBlock& block,
   return true;
 }
 
+uint16_t FindTransferLines(CommandContext& context, RangeOperands& range, TransferLines* lines) {
+  *lines = TransferLines{};
+  if (!context.from_macro && !range.given()) return FindSource(context, lines);
+  if (const uint16_t error = ResolveRange(context, range)) return error;
+  lines->first = range.first;
+  lines->last = range.last;
+  lines->mask = kRangeLines;
+  lines->explicit_range = true;
+  return 0;
+}
+
+bool TransferLinesEmpty(const LineStore& store, const TransferLines& lines) {
+  bool empty = true;
+  store.VisitLinesWithKind(lines.first, lines.mask,
+                           [&](LineHandle line, uint16_t kind, std::string_view) {
+                             if (kind & kRangeLines) empty = false;
+                             return empty && line != lines.last;
+                           });
+  return empty;
+}
+
 uint16_t CollectTransferLines(CommandContext& context, RangeOperands& range, LineBlock& block,
                               PendingSource* source, LineHandle* first, LineHandle* last) {
-  if (!context.from_macro && !range.given()) {
-    return CollectSource(context, block, source, first, last);
-  }
-  if (const uint16_t error = ResolveRange(context, range)) return error;
-  return CollectRange(context, range, block) ? 0 : kNoStorage;
+  TransferLines lines;
+  if (const uint16_t error = FindTransferLines(context, range, &lines)) return error;
+  if (!block.CopyFrom(context.store, lines.first, lines.last, lines.mask)) return kNoStorage;
+  block.explicit_range = lines.explicit_range;
+  *source = lines.source;
+  *first = lines.source_first;
+  *last = lines.source_last;
+  return 0;
 }
 
 }  // namespace qved

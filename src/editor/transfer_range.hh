@@ -63,6 +63,23 @@ uint16_t CollectSource(CommandContext& context, LineBlock& block, PendingSource*
 uint16_t CollectTransferLines(CommandContext& context, RangeOperands& range, LineBlock& block,
                               PendingSource* source, LineHandle* first, LineHandle* last);
 
+// The lines a transfer takes, found but not copied: a walk with `mask` from
+// `first` that ends once it has visited `last` meets them (data and special
+// lines are taken, other records passed), as `CollectTransferLines` copies
+// them.
+struct TransferLines {
+  LineHandle first;
+  LineHandle last;
+  uint16_t mask = 0;
+  bool explicit_range = false;  // a label or number range
+  PendingSource source;         // the pending source (empty for a range)
+  LineHandle source_first;      // its first and last line along the main chain
+  LineHandle source_last;
+};
+uint16_t FindTransferLines(CommandContext& context, RangeOperands& range, TransferLines* lines);
+// True when the walk of `lines` takes no line (the copy would be empty).
+bool TransferLinesEmpty(const LineStore& store, const TransferLines& lines);
+
 // After a command used the pending copy and move commands: the lines of an
 // M or MM source are deleted (from `first` to `last` along the main chain,
 // groups whole), then every source and destination entry is finished.

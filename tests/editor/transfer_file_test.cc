@@ -218,6 +218,53 @@ TEST_F(TransferFileTest, CreateAndReplace) {
   }
 }
 
+// With a name the lines go out straight from the session; without one they
+// wait in a block while the panel asks. Both must write the same file: the
+// data lines, excluded ones too, and no special lines (line numbers count
+// data lines only).
+TEST_F(TransferFileTest, CreateWritesExcludedLinesAndLeavesSpecialLinesOut) {
+  struct Case {
+    std::string range;  // a range from a macro, or a pending source
+    uint16_t slot;
+    int first, second;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"2 9", 0, 0, 0, "2\n3\n5\n6\n7\n8\n9\n10\n"},
+      {"", kSourceCc, 3, 8, "3\n5\n6\n7\n8\n"},
+      {"", kSourceC, 5, 2, "5\n6\n7\n"},
+      {"", kSourceC, 4, 1, ""},  // the note alone: an empty file
+  };
+  for (const Case& c : cases) {
+    for (const bool named : {true, false}) {
+      TearDown();
+      SetUp();
+      // Line 4 becomes a note; lines 6 and 7 an excluded group.
+      ASSERT_TRUE(
+          store().ChangeKind(lines[3], LINE_SPECIAL, static_cast<uint16_t>(SpecialLine::kNote)));
+      ASSERT_TRUE(store().ExcludeLine(lines[5]));
+      ASSERT_TRUE(store().ExcludeLine(lines[6]));
+      if (c.slot != 0) Source(c.slot, c.first, c.second);
+      const bool macro = !c.range.empty();
+      std::string message;
+      if (named) {
+        message = Run("create " + F("new.txt") + " " + c.range, macro);
+      } else {
+        // A pattern in a macro is refused, so the panel is asked from the
+        // screen, which takes the pending source only.
+        if (macro) continue;
+        EXPECT_EQ(Run("create"), "");
+        message = Resume("Y", F("new.txt"));
+      }
+      const std::string which = c.range + "/" + std::to_string(c.first) + (named ? " named" : "");
+      EXPECT_EQ(message, "QSM1401") << which;
+      EXPECT_EQ(std::filesystem::exists(F("new.txt")) ? File("new.txt") : "<none>", c.file)
+          << which;
+      std::filesystem::remove(F("new.txt"));
+    }
+  }
+}
+
 TEST_F(TransferFileTest, ExistingTargets) {
   folder.Write("old.txt", "old\n");
   chmod(F("old.txt").c_str(), 0640);
