@@ -22,7 +22,6 @@ $ TYPE(TEXT) INTENS(MEDIUM)
 +   Type an option, or jump from any panel with =n (for example =2).
 +   Commands such as SPLIT, SWAP, HELP, KEYS and RETURN work on every panel.
 +   F1 Help   F2 Split   F3 End   F4 Return   F9 Swap   F12 Retrieve
-)INIT QPINIT
 )PROC QPPRIM
 )HELP QHPRIM
 )END

@@ -9,6 +9,7 @@
 #include "memory/mem_lock.hh"
 #include "memory/mem_mgr.hh"
 #include "platform/dps.hh"
+#include "platform/os_environment.hh"
 #include "session/deferred_work.hh"
 #include "session/run_state.hh"
 
@@ -24,6 +25,13 @@ constexpr uint16_t kAreaStorageUsage = 46;
 constexpr std::string_view kCopiedVariables[] = {"D",        "PATH1",  "PATH2", "PATH3",
                                                  "FNAME",    "EXT",    "DSN",   "EDITPROF",
                                                  "MAXLRECL", "IMACRO", "XMACRO"};
+
+// The login name, as the environment gives it.
+std::string_view LoginName() {
+  const char* user = OsGetEnv("USER");
+  if (user == nullptr || *user == '\0') user = OsGetEnv("LOGNAME");
+  return user != nullptr ? user : "";
+}
 
 // The split line: a row of horizontal box-drawing characters.
 constexpr char kSplitLineCharacter = static_cast<char>(0xC4);
@@ -257,6 +265,9 @@ bool LogicalScreens::StartArea(uint8_t a, const AppStart& start) {
       (void)VarPutTo(PoolKind::kShared, name, value->view());
     }
   }
+  // The user's login name, which the primary option panel shows; set here
+  // rather than by a panel procedure, so the first screen needs no REXX.
+  (void)VarPutTo(PoolKind::kShared, "ZUSER", LoginName());
   area->panels.session = &panel_session_;
   area->panels.number = area->number;
   area->panels.panel_counter = 0;

@@ -112,11 +112,13 @@ uint16_t TrexxSubcomRegister(std::string_view name, HostHandler handler, void* u
     if (!g_slots[i].used()) free_slot = i;
   }
   if (free_slot < 0) return trace.exit(uint16_t{3});
-  ReginaThreadStart();
   HostSlot& slot = g_slots[free_slot];
   std::memcpy(slot.name, upper, sizeof upper);
   slot.handler = handler;
   slot.user_data = user_data;
+  // A thread whose interpreter has not started yet learns of the slot with
+  // its first program (SyncHostRegistrations).
+  if (!ReginaThreadStarted()) return trace.exit(uint16_t{0});
   const APIRET rc = RegisterHere(free_slot);
   if (rc != RXSUBCOM_OK) {
     slot = HostSlot{};

@@ -18,7 +18,9 @@ inline constexpr uint16_t kHostNameMax = 8;
 
 // 0 registered, 1 the interpreter refused, 2 the name is already in a slot,
 // 3 no free slot (or the interpreter has no storage). A name that is empty,
-// longer than 8 characters or not a REXX symbol is refused (1).
+// longer than 8 characters or not a REXX symbol is refused (1). On a thread
+// whose interpreter has not started yet the slot is taken and the
+// interpreter learns of it with the thread's first program.
 [[nodiscard]] uint16_t TrexxSubcomRegister(std::string_view name, HostHandler handler,
                                            void* user_data);
 // 0 dropped, 1 the name is in no slot.

@@ -290,7 +290,9 @@ TrexxHooks TrexxGetHooks() {
 
 uint16_t TrexxInit() {
   ApiTrace trace(TrexxApiId(TrexxFn::TrexxInit));
-  ReginaThreadStart();
+  // The interpreter itself starts on a thread with the first program run
+  // there: starting it costs a good part of the program's start-up, and the
+  // first screen may need no REXX at all.
   return trace.exit(uint16_t{0});
 }
 

@@ -40,6 +40,10 @@ extern "C" void RelayInterrupt(int signal_number) {
 
 }  // namespace
 
+bool ReginaThreadStarted() {
+  return t_started;
+}
+
 void ReginaThreadStart() {
   if (t_started) return;
   t_started = true;

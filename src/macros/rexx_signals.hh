@@ -21,6 +21,8 @@ namespace qved {
 // before anything is registered on it): an empty program in the environment
 // "CMD", which leaves that name to the registered environment.
 void ReginaThreadStart();
+// Whether `ReginaThreadStart` has run on the calling thread.
+bool ReginaThreadStarted();
 
 // The SIGINT state of one run: what was installed before it and whether a
 // SIGINT arrived during it.

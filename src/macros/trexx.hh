@@ -86,8 +86,10 @@ struct TrexxHooks {
 TrexxHooks TrexxSetHooks(const TrexxHooks& hooks);
 TrexxHooks TrexxGetHooks();
 
-// Prepares the interpreter on the calling thread (its signal handlers are
-// taken over, see rexx_signals.hh). Returns 0. Idempotent.
+// Prepares the macro interface. Returns 0. Idempotent. The interpreter is
+// started on a thread (its signal handlers taken over, see
+// rexx_signals.hh) with the first program run there, and the registered
+// host command environments are made known to it then.
 uint16_t TrexxInit();
 // Stops the worker threads of nested runs and drops every registered
 // environment. Returns 0.

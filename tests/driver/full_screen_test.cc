@@ -5,9 +5,12 @@
 // them).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/screen_run.hh"
@@ -36,6 +39,36 @@ TEST(FullScreenTest, ThePrimaryPanelAtTwoSizes) {
   result = run.Run({""});
   ASSERT_EQ(result.snapshots.size(), 1u);
   ExpectGolden(result.snapshots[0], "primary_132x43");
+}
+
+// The primary panel shows the login name: USER, else LOGNAME.
+TEST(FullScreenTest, ThePrimaryPanelShowsTheLoginName) {
+  const struct {
+    const char* user;
+    const char* logname;
+    const char* shown;
+  } cases[] = {{"ada", "bob", "User    ada"}, {"", "bob", "User    bob"}};
+  // The environment as it was, for the tests after this one.
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"USER", "LOGNAME"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const auto& c : cases) {
+    setenv("USER", c.user, 1);
+    setenv("LOGNAME", c.logname, 1);
+    ScreenRun run = Panels();
+    const ScreenRunResult result = run.Run({""});
+    ASSERT_EQ(result.snapshots.size(), 1u);
+    EXPECT_NE(result.snapshots[0].find(c.shown), std::string::npos) << result.snapshots[0];
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
 }
 
 TEST(FullScreenTest, JumpsFromTheCommandLineAndFromAnyPanel) {
