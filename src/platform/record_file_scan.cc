@@ -3,8 +3,8 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 namespace qved {
@@ -80,33 +80,12 @@ const uint8_t* RecSkipData(const RecordFileWork& work, const uint8_t* scan, cons
   return SkipByTable(work.byte_class, scan, stop);
 }
 
-#if defined(__x86_64__)
-namespace {
-
-// AVX2 in the processor and its 32-byte registers saved by the system. Asked
-// directly the first time a file is read: the compiler's own processor
-// check runs at every program start, and each CPUID is slow in a virtual
-// machine.
-bool ProcessorHasAvx2() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid(1, eax, ebx, ecx, edx);
-  constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
-  if ((ecx & (kOsXsave | kAvx)) != (kOsXsave | kAvx)) return false;
-  unsigned xcr0_low = 0, xcr0_high = 0;
-  __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
-  if ((xcr0_low & 6u) != 6u) return false;  // SSE and AVX state
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return (ebx & (1u << 5)) != 0;
-}
-
-}  // namespace
-#endif
-
 bool RecVectorScanAvailable() {
 #if defined(__x86_64__)
-  static const bool available = ProcessorHasAvx2();
-  return available;
+  // What the C library found at start-up (the processor has AVX2 and the
+  // system saves its registers): asking the processor again costs a trap
+  // to the hypervisor for each question in a virtual machine.
+  return CPU_FEATURE_ACTIVE(AVX2);
 #else
   return false;
 #endif
