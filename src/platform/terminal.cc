@@ -147,28 +147,31 @@ Terminal::~Terminal() {
 // Colour pairs. With 16 colours: pair 1 + background * 16 + foreground for
 // every PC combination. With 8 colours (64 pairs, pair 0 fixed as white on
 // black): pair background * 8 + (7 - foreground), the bright foregrounds
-// drawn bold, which terminals of 8 colours show bright.
+// drawn bold, which terminals of 8 colours show bright. A pair is defined
+// when a cell first uses it: a screen uses few of them, and defining all
+// of them took a good part of the terminal's set-up.
 void Terminal::SetUpColours() {
   colours_ = 0;
+  pairs_defined_.reset();
   if (!has_colors()) return;
   start_color();
   if (COLORS >= 16 && COLOR_PAIRS >= 129) {
     colours_ = 16;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        short f = kCursesColour[fg & 7];
-        if (fg & 8) f = static_cast<short>(f + 8);
-        init_pair(static_cast<short>(1 + bg * 16 + fg), f, kCursesColour[bg]);
-      }
-    }
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     colours_ = 8;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 8; ++fg) {
-        const int pair = bg * 8 + (7 - fg);
-        if (pair != 0) init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
-      }
-    }
+  }
+}
+
+void Terminal::DefinePair(short pair) {
+  pairs_defined_.set(static_cast<size_t>(pair));
+  if (colours_ == 16) {
+    const int bg = (pair - 1) / 16, fg = (pair - 1) % 16;
+    short f = kCursesColour[fg & 7];
+    if (fg & 8) f = static_cast<short>(f + 8);
+    init_pair(pair, f, kCursesColour[bg]);
+  } else if (colours_ == 8) {
+    const int bg = pair / 8, fg = 7 - pair % 8;
+    init_pair(pair, kCursesColour[fg], kCursesColour[bg]);
   }
 }
 
@@ -255,6 +258,7 @@ void Terminal::Show(const uint8_t* image, uint16_t cols, uint32_t first, uint32_
         if (at & 8) attrs |= A_BOLD;
         if ((at & 0x70) != 0 && (at & 7) == 0) attrs |= A_REVERSE;
       }
+      if (pair != 0 && !pairs_defined_.test(static_cast<size_t>(pair))) DefinePair(pair);
       setcchar(&row_cells_[j], glyph, attrs, pair, nullptr);
     }
     // The whole run at once: no cursor movement or control processing per

@@ -18,6 +18,7 @@
 // terminal back to the shell and, on continuing, takes it again, keypad mode
 // included, and repaints the screen before the next key is read; a hangup or
 // termination (os_hangup.hh) ends the input.
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -77,6 +78,8 @@ class Terminal : public Screen, public KeyInput {
  private:
   Terminal() = default;
   void SetUpColours();
+  // Defines colour pair `pair` (1 to 128) of the scheme in use.
+  void DefinePair(short pair);
   void AddTerminfoKeys();
   void ForgetShown();
   // The decoder's byte source (see TerminalKeyDecoder::ByteSource).
@@ -89,6 +92,7 @@ class Terminal : public Screen, public KeyInput {
   void TakeNewSize();
 
   int colours_ = 0;
+  std::bitset<129> pairs_defined_;
   std::vector<uint8_t> shown_;  // what the terminal shows, two bytes a cell
   uint16_t shown_cols_ = 0;
   uint16_t cursor_row_ = 0, cursor_col_ = 0;

@@ -4,6 +4,7 @@
 // screen are refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <ncursesw/curses.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -230,6 +231,56 @@ TEST_F(TerminalPtyTest, ColoursOfAnEightColourTerminal) {
   ASSERT_TRUE(terminal_) << error;
   EXPECT_EQ(terminal_->Colours(), 0);
   EXPECT_FALSE(terminal_->Mode().colour);
+}
+
+// Every PC attribute comes out in its colours: a cell's colour pair holds
+// the attribute's foreground and background, with 16 colours and with 8.
+TEST_F(TerminalPtyTest, EveryAttributeShowsItsColours) {
+  constexpr short kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  for (const char* type : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(type);
+    terminal_.reset();
+    setenv("TERM", type, 1);
+    std::string error;
+    terminal_ = Terminal::Open(&error, out_, in_);
+    ASSERT_TRUE(terminal_) << error;
+    const int colours = terminal_->Colours();
+    ASSERT_NE(colours, 0);
+    // All 128 attributes, one a cell, in the first rows.
+    std::vector<uint8_t> image(24 * 80 * 2, 0);
+    for (int at = 0; at < 128; ++at) {
+      image[at * 2] = 'x';
+      image[at * 2 + 1] = static_cast<uint8_t>(at);
+    }
+    terminal_->Show(image.data(), 80, 0, 24 * 80);
+    Drain();
+    for (int at = 0; at < 128; ++at) {
+      cchar_t cell;
+      ASSERT_NE(mvin_wch(at / 80, at % 80, &cell), ERR);
+      wchar_t text[CCHARW_MAX + 1];
+      attr_t attrs = 0;
+      short pair = 0;
+      ASSERT_NE(getcchar(&cell, text, &attrs, &pair, nullptr), ERR);
+      const int fg = at & 15, bg = (at >> 4) & 7;
+      short f = -1, b = -1;
+      if (pair != 0) {
+        ASSERT_NE(pair_content(pair, &f, &b), ERR);
+      }
+      if (colours == 16) {
+        EXPECT_EQ(f, kCurses[fg & 7] + (fg & 8 ? 8 : 0)) << at;
+        EXPECT_EQ(b, kCurses[bg]) << at;
+      } else if (pair != 0) {
+        // Pair 0 is white on black, fixed; bright foregrounds come bold.
+        EXPECT_EQ(f, kCurses[fg & 7]) << at;
+        EXPECT_EQ(b, kCurses[bg]) << at;
+        EXPECT_EQ((attrs & A_BOLD) != 0, (fg & 8) != 0) << at;
+      } else {
+        EXPECT_EQ(fg & 7, 7) << at;
+        EXPECT_EQ(bg, 0) << at;
+      }
+    }
+  }
 }
 
 TEST_F(TerminalPtyTest, TerminalsThatCannotPlaceTheCursorAreRefused) {
