@@ -92,28 +92,40 @@ TEST_F(JourneyPtyTest, CtrlCStopsAFindAllOverAMillionLines) {
   ASSERT_TRUE(pty.WaitFor("000001 record 1 of the journal", 30000)) << pty.Text();
 
   bool interrupted = false;
-  for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
-    ASSERT_TRUE(pty.WaitForGone("find zebra all")) << pty.Text();
-    pty.Send("find zebra all");
-    ASSERT_TRUE(pty.WaitFor("find zebra all")) << pty.Text();
+  for (int attempt = 0; attempt < 10 && !interrupted; ++attempt) {
+    // Each attempt looks for a string of its own, so the message of an
+    // earlier attempt is never taken for this one's.
+    const std::string word = "zebra" + std::to_string(attempt);
+    const std::string command = "find " + word + " all";
+    const std::string not_found = word + "' was not found";
+    pty.SendKey(VTERM_KEY_HOME);
+    pty.Send(command);
+    ASSERT_TRUE(pty.WaitFor(command)) << pty.Text();
     const int64_t before = ProcessorTime(pty.pid());
     pty.Send("\r");
-    // 20 ms of processor time after Enter is the walk: the command's
-    // parsing takes a small part of that.
+    // 5 ms of processor time after Enter is the walk: taking the key and
+    // parsing the command use a small part of that.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool searching = false;
     while (std::chrono::steady_clock::now() < limit) {
       const int64_t now = ProcessorTime(pty.pid());
       ASSERT_GE(now, 0) << pty.Text();
-      if (now - before > 20'000'000) {
+      if (now - before > 5'000'000) {
         searching = true;
         break;
       }
-      if (pty.WaitFor("not found", 1)) break;
+      if (pty.WaitFor(not_found, 1)) break;
     }
     if (!searching) continue;
     pty.Send("\x03");
-    ASSERT_TRUE(pty.WaitFor("interrupted", 30000) || pty.WaitFor("not found", 1)) << pty.Text();
+    ASSERT_TRUE(pty.WaitUntil(
+        [&] {
+          const std::string text = pty.Text();
+          return text.find("interrupted") != std::string::npos ||
+                 text.find(not_found) != std::string::npos;
+        },
+        30000))
+        << pty.Text();
     interrupted = pty.Text().find("The command was interrupted by the user.") != std::string::npos;
   }
   ASSERT_TRUE(interrupted) << pty.Text();
