@@ -6,10 +6,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialog/key_quoted.hh"
@@ -56,6 +59,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(MsgLoad());
   close(g_fd);
 
+  // Messages are parsed when first looked up: what single lookups find
+  // before the whole table is asked for must be what the whole table holds.
+  std::vector<std::pair<std::string, std::string>> early;
+  {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    while (!rest.empty() && early.size() < 64) {
+      const size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string_view::npos) continue;
+      line.remove_prefix(start);
+      std::string id(line.substr(0, std::min(line.find_first_of(" \t\r"), line.size())));
+      for (char& c : id) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      if (id.empty() || id.size() > kMsgIdMax) continue;
+      MsgRecord record{};
+      if (!MsgFind(id, &record)) continue;
+      MemLocked<Cvs> short_text(record.short_text), long_text(record.long_text);
+      Check(short_text && long_text);
+      early.emplace_back(id,
+                         std::string(short_text->view()) + '\n' + std::string(long_text->view()));
+    }
+  }
+
   std::vector<std::string> ids;
   Check(TreeTraverse(
             MsgTable(),
@@ -64,6 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               static_cast<std::vector<std::string>*>(context)->emplace_back(key->view());
             },
             &ids) == kTreeOk);
+  for (const auto& [id, texts] : early) {
+    MsgRecord record{};
+    Check(MsgFind(id, &record));
+    MemLocked<Cvs> short_text(record.short_text), long_text(record.long_text);
+    Check(short_text && long_text);
+    Check(std::string(short_text->view()) + '\n' + std::string(long_text->view()) == texts);
+  }
   MsgArea area;
   MsgSetActiveArea(&area);
   ids.push_back("NOT_IN_THE_TABLE");

@@ -4,7 +4,15 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// The C library's header is written in C: its _Bool is bool here (g++
+// takes _Bool as an extension, clang++ does not).
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace qved {
