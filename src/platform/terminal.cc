@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -126,7 +127,24 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error, FILE* out, FILE* in
   OsSetTerminalHooks(hooks);
   TerminalSignalsOn();
   if (!OsHangupInstalled()) t->installed_hangup_ = OsHangupOn() == kOsOk;
+  t->TakeTypeAhead();
   return t;
+}
+
+void Terminal::TakeTypeAhead() {
+  // Keys typed before the terminal was in the program's modes went through
+  // its line discipline, which turned Enter's carriage return into a line
+  // feed: they are taken now, with their line feeds made Enter again, so
+  // that what was typed ahead runs as typed.
+  pollfd p{in_fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+  const ssize_t n = read(in_fd_, buffer_, sizeof buffer_);
+  if (n <= 0) return;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buffer_[i] == '\n') buffer_[i] = '\r';
+  }
+  buffer_pos_ = 0;
+  buffer_len_ = static_cast<size_t>(n);
 }
 
 Terminal::~Terminal() {

@@ -109,6 +109,8 @@ class Terminal : public Screen, public KeyInput {
   FILE* out_ = nullptr;
   TerminalKeyDecoder decoder_;
   int in_fd_ = 0, out_fd_ = 1;
+  // Takes what was typed before the program's modes were set.
+  void TakeTypeAhead();
   uint8_t buffer_[4096];
   size_t buffer_pos_ = 0, buffer_len_ = 0;
   bool installed_hangup_ = false;

@@ -128,6 +128,20 @@ TEST_F(EditPtyTest, ASecondEditorCannotWriteOverTheFirst) {
   EXPECT_EQ(first.exit_code(), 0);
 }
 
+// Keys typed before the program has taken the terminal (the screen not
+// drawn yet) run as typed: their Enter, turned into a line feed by the
+// terminal's line discipline meanwhile, is still Enter.
+TEST_F(EditPtyTest, KeysTypedAheadOfTheFirstScreenRunAsTyped) {
+  const std::string path = folder_.Write("ahead.txt", "old text\n");
+  PtyScreen pty(24, 80);
+  ASSERT_TRUE(Start(pty, {path}));
+  pty.Send("c old new\r");
+  ASSERT_TRUE(pty.WaitFor("==CHG> new text")) << pty.Text();
+  pty.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)));
+  ASSERT_TRUE(pty.WaitForExit());
+  EXPECT_EQ(Read(path), "new text\n");
+}
+
 // The terminal closed (SIGHUP) or the program told to end (SIGTERM) with
 // unsaved changes: the file stays as it was and the lines are kept beside
 // it in NAME.save (then NAME.save.1), never over an existing file.
