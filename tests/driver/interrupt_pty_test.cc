@@ -48,15 +48,6 @@ class InterruptPtyTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-// Nanoseconds of processor time the process has used so far; -1 once it is
-// gone.
-int64_t ProcessorTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  int64_t ns = -1;
-  in >> ns;
-  return in ? ns : -1;
-}
-
 TEST_F(InterruptPtyTest, PressesWhileWaitingForAKeyLoseNothing) {
   const std::string path = folder_.Write("notes.txt", "hello world\nsecond line\n");
   PtyScreen pty(24, 80);
@@ -92,13 +83,12 @@ TEST_F(InterruptPtyTest, AQuickDoublePressDuringWorkThatGoesOnEndsNothing) {
 
   pty.Send("sort d");
   ASSERT_TRUE(pty.WaitFor("sort d", kWaitMs)) << pty.Text();
-  const int64_t before = ProcessorTime(pty.pid());
+  const int64_t before = pty.ProcessorTime();
   pty.Send("\r");
   // The presses go while SORT works when the machine lets them; if it was
   // quicker, they come with the editor idle, and must end nothing either.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < limit &&
-         ProcessorTime(pty.pid()) - before < 20'000'000 &&
+  while (std::chrono::steady_clock::now() < limit && pty.ProcessorTime() - before < 20'000'000 &&
          !pty.WaitFor("000001 record 999999 of", 1)) {
   }
   pty.Send(kCtrlC);

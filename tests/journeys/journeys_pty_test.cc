@@ -47,15 +47,6 @@ Shell RunShell(const std::string& command, const TempFolder& scratch) {
   return result;
 }
 
-// Nanoseconds of processor time the process has used so far; -1 once it is
-// gone.
-int64_t ProcessorTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  int64_t ns = -1;
-  in >> ns;
-  return in ? ns : -1;
-}
-
 class JourneyPtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,14 +92,14 @@ TEST_F(JourneyPtyTest, CtrlCStopsAFindAllOverAMillionLines) {
     pty.SendKey(VTERM_KEY_HOME);
     pty.Send(command);
     ASSERT_TRUE(pty.WaitFor(command)) << pty.Text();
-    const int64_t before = ProcessorTime(pty.pid());
+    const int64_t before = pty.ProcessorTime();
     pty.Send("\r");
     // 5 ms of processor time after Enter is the walk: taking the key and
     // parsing the command use a small part of that.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool searching = false;
     while (std::chrono::steady_clock::now() < limit) {
-      const int64_t now = ProcessorTime(pty.pid());
+      const int64_t now = pty.ProcessorTime();
       ASSERT_GE(now, 0) << pty.Text();
       if (now - before > 5'000'000) {
         searching = true;

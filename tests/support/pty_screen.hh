@@ -25,6 +25,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,14 @@ class PtyScreen {
   int exit_code() const { return exit_code_; }
   // The program's process while it runs.
   pid_t pid() const { return pid_; }
+  // Nanoseconds of processor time the program has used so far; -1 once it
+  // is gone.
+  int64_t ProcessorTime() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
+    int64_t ns = -1;
+    in >> ns;
+    return in ? ns : -1;
+  }
 
   // One row as text (UTF-8, trailing blanks removed), and every row.
   std::string Row(uint16_t row) const {
