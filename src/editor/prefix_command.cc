@@ -42,7 +42,9 @@ std::string PrefixTypedText(std::string_view typed, std::string_view shown, bool
     }
   }
   if (first == width) return std::string(Trim(typed));
-  const size_t start = own_text ? 0 : first;
+  // The change may lie past the end of what was typed (the field was
+  // erased where the shown text began with blanks): nothing was typed there.
+  const size_t start = std::min(own_text ? size_t{0} : first, typed.size());
   const std::string_view overtyped = Trim(typed.substr(start, last + 1 - start));
 
   // Insert mode: the shown text with `k` characters put in where the two

@@ -33,6 +33,7 @@ TEST(PrefixTypedText, KeepsWhatWasTypedOverTheShownText) {
       {"D20000", "020000", false, "D"},       // a typed digit equal to the shown one is lost
       {"000012", "000012", false, "000012"},  // nothing changed
       {"      ", "000012", false, ""},        // erased
+      {"", "  MU NU", false, ""},             // erased where the shown text began with blanks
   };
   for (const Case& c : cases)
     EXPECT_EQ(PrefixTypedText(c.typed, c.shown, c.own), c.expected)
