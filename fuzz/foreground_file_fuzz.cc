@@ -50,8 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ForegroundDefinition* d : set.All()) {
     const ForegroundCommand c = PrepareForegroundCommand(set, d->name, lookup);
     if (c.message != 0) continue;
-    // The name went in quoted: its quote is closed, escaped and reopened.
-    if (c.command.find("b'\\''") != std::string::npos)
+    // A definition may hold quotes of its own, which this check cannot
+    // tell from those of the quoting; in one without, a closed, escaped and
+    // reopened quote comes only from the name, which went in whole.
+    bool own_quotes = false;
+    for (const std::string* field : {&d->program, &d->arguments, &d->directory, &d->setting})
+      own_quotes = own_quotes || field->find_first_of("'\\") != std::string::npos;
+    if (!own_quotes && c.command.find("b'\\''") != std::string::npos)
       Check(c.command.find("'a b'\\''; rm -rf x'") != std::string::npos);
   }
   return 0;
