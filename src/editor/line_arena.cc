@@ -118,6 +118,19 @@ LineHandle LineArena::NewRecord(uint16_t inline_capacity) {
   return LineHandle(h);
 }
 
+// A slot just taken from the end of the newest page: the record, its
+// inline text and the room the slot has.
+void LineArena::FillFreshSlot(LineSlot& slot, LineHandle line, uint32_t bytes,
+                              std::string_view text, const LineRecord& header) {
+  const auto length = static_cast<uint16_t>(text.size());
+  slot.record = header;
+  slot.record.text = InlineText(line);
+  slot.slot_bytes = bytes;
+  slot.inline_text.capacity = static_cast<uint16_t>(bytes - sizeof(LineSlot));
+  slot.inline_text.length = length;
+  if (length != 0) std::memcpy(slot.inline_text.text(), text.data(), length);
+}
+
 LineHandle LineArena::NewRecordWithText(std::string_view text) {
   return NewRecordWithText(text, LineRecord{});
 }
@@ -142,12 +155,7 @@ LineHandle LineArena::NewRecordWithText(std::string_view text, const LineRecord&
   MemLocked<LineSlot> slot(h);
   if (!slot) return LineHandle();
   page_used_ += bytes;
-  slot->record = header;
-  slot->record.text = InlineText(LineHandle(h));
-  slot->slot_bytes = bytes;
-  slot->inline_text.capacity = static_cast<uint16_t>(bytes - sizeof(LineSlot));
-  slot->inline_text.length = length;
-  if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
+  FillFreshSlot(*slot, LineHandle(h), bytes, text, header);
   slot.modified();
   return LineHandle(h);
 }
@@ -170,12 +178,7 @@ LineHandle LineArena::AppendRecord(std::string_view text, const LineRecord& head
   const MemHandle h = page_ + page_used_;
   page_used_ += bytes;
   auto* slot = reinterpret_cast<LineSlot*>(pin.page.get() + (h - page_));
-  slot->record = header;
-  slot->record.text = InlineText(LineHandle(h));
-  slot->slot_bytes = bytes;
-  slot->inline_text.capacity = static_cast<uint16_t>(bytes - sizeof(LineSlot));
-  slot->inline_text.length = length;
-  if (length != 0) std::memcpy(slot->inline_text.text(), text.data(), length);
+  FillFreshSlot(*slot, LineHandle(h), bytes, text, header);
   return LineHandle(h);
 }
 

@@ -124,6 +124,8 @@ class LineArena {
   uint32_t BytesHeld() const;
 
  private:
+  static void FillFreshSlot(LineSlot& slot, LineHandle line, uint32_t bytes, std::string_view text,
+                            const LineRecord& header);
   bool NewPage();
 
   uint16_t record_sp_ = 0;
