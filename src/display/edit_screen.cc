@@ -273,11 +273,14 @@ uint16_t EditScreen::HomeColumn(LineHandle line) {
   return static_cast<uint16_t>(geometry_.data_column + IndentColumn(line));
 }
 
-int EditScreen::FirstInputShown() {
+int EditScreen::FirstInputShown(LineHandle* line) {
   LineHandle h = view_.top;
   for (int i = 0; i < geometry_.lines_shown && h; ++i) {
     const uint16_t kind = store_.Kind(h);
-    if (kind & LINE_INPUT) return i;
+    if (kind & LINE_INPUT) {
+      *line = h;
+      return i;
+    }
     if (kind & LINE_BOTTOM) break;
     h = NextShown(h);
   }
@@ -364,13 +367,10 @@ void EditScreen::PlaceEditCursor(bool after_enter) {
       // An inserted line on the screen takes the cursor: typing goes on
       // where the new text is wanted (I, TS, or the line that Enter added
       // after a typed one).
-      if (const int first_input = FirstInputShown(); first_input >= 0) {
-        index = first_input;
-        LineHandle h = view_.top;
-        for (int i = 0; i < first_input; ++i) h = NextShown(h);
-        view_.cursor_line = h;
+      if (LineHandle input; (index = FirstInputShown(&input)) >= 0) {
+        view_.cursor_line = input;
         view_.cursor_row_offset = 0;
-        column = static_cast<uint16_t>(g.data_column + IndentColumn(h));
+        column = static_cast<uint16_t>(g.data_column + IndentColumn(input));
         break;
       }
       if (after_enter && view_.cursor_class == kCursorData) {

@@ -189,9 +189,9 @@ class EditScreen {
   void SetCvs(MemHandle h, std::string_view text);
   uint16_t IndentColumn(LineHandle line);
   uint16_t HomeColumn(LineHandle line);
-  // The index among the lines that fit of the first inserted line shown,
-  // or -1.
-  int FirstInputShown();
+  // The index among the lines that fit of the first inserted line shown
+  // (the line in `*line`), or -1.
+  int FirstInputShown(LineHandle* line);
   LineHandle NextShown(LineHandle line) const;
   void PrefixText(LineHandle line, uint16_t kind, std::string* text, uint8_t* cls);
   std::string ExcludedText(LineHandle group);
