@@ -5,6 +5,7 @@
 
 #include "dialog/msg_table.hh"
 #include "dialog/tree.hh"
+#include "dialog/var_access.hh"
 #include "dialog/var_substitute.hh"
 #include "foundation/ascii.hh"
 #include "memory/mem_lock.hh"
@@ -12,6 +13,7 @@
 #include "memory/reset_bound.hh"
 #include "platform/dps.hh"
 #include "platform/os_console.hh"
+#include "platform/os_error_text.hh"
 #include "session/deferred_work.hh"
 
 namespace qved {
@@ -131,6 +133,12 @@ int MsgShowNumber(uint16_t number) {
 
 int MsgShowId(std::string_view id) {
   return ShowId(id, Rule::kFirstWins);
+}
+
+int MsgShowOsError(uint16_t number, uint16_t code) {
+  (void)VarPut("ZMSG01", std::to_string(code));
+  (void)VarPut("ZMSG02", AsciiUpper(OsErrorText(code)));
+  return MsgShowNumber(number);
 }
 
 int MsgShowIdFromMacro(std::string_view id) {

@@ -37,6 +37,9 @@ MsgArea* MsgActiveArea();
 
 // Shows the message with id "QSM" + n in four digits. 1 shown, 0 failed.
 int MsgShowNumber(uint16_t number);
+// The same for a message that reports a system error: ZMSG01 is the error
+// code in decimal, ZMSG02 its text in upper case.
+int MsgShowOsError(uint16_t number, uint16_t code);
 // Upper-cases `id` (at most 120 characters) and shows the message. An id
 // that is not in the table is shown as its own short message with the
 // alarm. 1 shown, 0 failed.

@@ -19,12 +19,7 @@ bool FailWith(uint16_t number, std::string_view insert) {
 }
 
 void ReportOsError(uint16_t number, OsCode code) {
-  std::string text = OsErrorText(code);
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  (void)VarPut("ZMSG01", std::to_string(code));
-  (void)VarPut("ZMSG02", text);
-  (void)MsgShowNumber(number);
+  (void)MsgShowOsError(number, code);
 }
 
 TransferHost* HostOf(CommandContext& context) {

@@ -53,12 +53,7 @@ bool PrinterService::SaveChanged(const std::string& folder) {
     definitions_.clear_changed();
     return true;
   }
-  std::string text = OsErrorText(rc);
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  (void)VarPut("ZMSG01", std::to_string(rc));
-  (void)VarPut("ZMSG02", text);
-  (void)MsgShowNumber(kMsgPrinterDefinitionsNotSaved);
+  (void)MsgShowOsError(kMsgPrinterDefinitionsNotSaved, rc);
   return false;
 }
 
